@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer + UndefinedBehaviorSanitizer and runs every test,
+# then runs the concurrency tests (label "tsan") again under ThreadSanitizer.
+# Installs missing Debian packages first. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+wbn_ensure_packages "${WBN_BUILD_PACKAGES[@]}"
+jobs=$(wbn_jobs)
+
+echo "== address + undefined-behaviour sanitizers =="
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWBN_SANITIZE=address >/dev/null
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j "$jobs")
+
+echo "== thread sanitizer (threads, timers, buffers, loopback) =="
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWBN_SANITIZE=thread -DWBN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target wbn_tsan_tests
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -L tsan)
