@@ -3,10 +3,11 @@
 #include <chrono>
 
 void CCmnEvent::Set() {
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_signalled = true;
-    }
+    // Notified under the lock: a waiter that sees the flag may destroy the event as soon as it
+    // returns (a thread's last act is often to set the event its owner then frees), so the
+    // notification must be over before any waiter can get the lock back.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_signalled = true;
     m_cond.notify_all();
 }
 
