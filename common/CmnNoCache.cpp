@@ -32,6 +32,10 @@ void CCmnNoCache::Invalidate(int no) {
     if (CCmnCache* entry = m_entries.Data(no)) entry->Invalidate();
 }
 
-void CCmnNoCache::InvalidateEntry(int, CCmnCache* entry, const void*) { entry->Invalidate(); }
+void CCmnNoCache::InvalidateEntry(int, CCmnCache* entry, const void*) {
+    entry->Invalidate();
+}
 
-void CCmnNoCache::InvalidateAll() { m_entries.DoForAll(&InvalidateEntry, nullptr); }
+void CCmnNoCache::InvalidateAll() {
+    m_entries.DoForAll(&InvalidateEntry, nullptr);
+}

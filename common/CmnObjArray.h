@@ -9,7 +9,8 @@ class CCmnObjArray : public CCmnPtrArray<T> {
 public:
     explicit CCmnObjArray(int count = 0) : CCmnPtrArray<T>(count) { this->InitExistingSlots(); }
     ~CCmnObjArray() override {
-        for (int i = 0; i < this->SlotCount(); ++i) delete *reinterpret_cast<T**>(this->Slot(i));
+        for (int i = 0; i < this->SlotCount(); ++i)
+            delete *reinterpret_cast<T**>(this->Slot(i));
     }
 
 protected:
