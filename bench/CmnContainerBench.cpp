@@ -9,7 +9,8 @@
 static void BM_NoArraySetGet(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
     CCmnNoDataArray<int> array;
-    for (int k = 0; k < keys; ++k) array.Set(k * 3, k);
+    for (int k = 0; k < keys; ++k)
+        array.Set(k * 3, k);
     int k = 0;
     for (auto _ : state) {
         const int key = (k % keys) * 3;
@@ -25,7 +26,8 @@ BENCHMARK(BM_NoArraySetGet)->Arg(10)->Arg(1000)->Arg(100000);
 static void BM_NoArrayInsertRemove(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
     CCmnNoDataArray<int> array;
-    for (int k = 0; k < keys; ++k) array.Set(k, k);
+    for (int k = 0; k < keys; ++k)
+        array.Set(k, k);
     for (auto _ : state) {
         array.Set(-1, 1);
         array.Remove(-1);
