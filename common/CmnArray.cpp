@@ -20,11 +20,13 @@ bool CCmnArray::AddSlots(int n) {
         // The slot count grows in steps of ten, but the area doubles, so filling a container
         // with many elements copies each byte only a few times.
         const int64_t doubled = std::min<int64_t>(static_cast<int64_t>(capacity) * 2, INT_MAX);
-        if (!m_storage.Alloc(static_cast<int>(std::max(bytes, doubled))) && !m_storage.Alloc(static_cast<int>(bytes))) {
+        if (!m_storage.Alloc(static_cast<int>(std::max(bytes, doubled))) &&
+            !m_storage.Alloc(static_cast<int>(bytes))) {
             return false;
         }
     }
-    for (int64_t i = m_count; i < newCount; ++i) OnDataInit(static_cast<int>(i), Slot(static_cast<int>(i)));
+    for (int64_t i = m_count; i < newCount; ++i)
+        OnDataInit(static_cast<int>(i), Slot(static_cast<int>(i)));
     m_count = static_cast<int>(newCount);
     return true;
 }
@@ -112,7 +114,8 @@ int CCmnArray::Search(CmnSearchFunc fn, void* user) {
 void CCmnArray::DoForAll(CmnVisitFunc fn, const void* user) {
     Guarded([&] {
         if (!fn) return;
-        for (int i = 0; i < m_count; ++i) fn(Slot(i), user);
+        for (int i = 0; i < m_count; ++i)
+            fn(Slot(i), user);
     });
 }
 

@@ -43,6 +43,7 @@ void CCmnBuffer::Remove(int index) {
 
 void CCmnBuffer::RemoveAll() {
     Guarded([&] {
-        for (int i = 0; i < GetMax(); ++i) Data(i)->Clear();
+        for (int i = 0; i < GetMax(); ++i)
+            Data(i)->Clear();
     });
 }

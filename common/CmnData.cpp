@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-CCmnData::CCmnData(const CCmnData& other) : CCmnMemory() { Set(&other); }
+CCmnData::CCmnData(const CCmnData& other) : CCmnMemory() {
+    Set(&other);
+}
 
 CCmnData& CCmnData::operator=(const CCmnData& other) {
     if (this != &other) {

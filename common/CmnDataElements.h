@@ -13,7 +13,8 @@ public:
         return i >= 0 && i < Count() ? reinterpret_cast<T*>(Data(i * static_cast<int>(sizeof(T)))) : nullptr;
     }
     const T* Item(int i) const {
-        return i >= 0 && i < Count() ? reinterpret_cast<const T*>(Data(i * static_cast<int>(sizeof(T)))) : nullptr;
+        return i >= 0 && i < Count() ? reinterpret_cast<const T*>(Data(i * static_cast<int>(sizeof(T))))
+                                     : nullptr;
     }
     bool Append(const T& value) { return Add(&value, static_cast<int>(sizeof(T))); }
 };

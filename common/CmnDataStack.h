@@ -16,5 +16,7 @@ public:
         cmn_detail::TypedSearch<T, false> s{fn, user};
         return fn ? CCmnStack::Search(&decltype(s)::Call, &s, fromBottom) : -1;
     }
-    int GetAllData(CCmnDataElements<T>* out, bool fromBottom = false) { return CCmnStack::GetAllData(out, fromBottom); }
+    int GetAllData(CCmnDataElements<T>* out, bool fromBottom = false) {
+        return CCmnStack::GetAllData(out, fromBottom);
+    }
 };

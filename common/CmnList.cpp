@@ -17,8 +17,12 @@ void CCmnList::ResetWhenEmpty() {
     if (Count() == 0) m_lastKey = 0;
 }
 
-int CCmnList::Push_Back(const void* p) { return PushAuto(p, true); }
-int CCmnList::Push_Front(const void* p) { return PushAuto(p, false); }
+int CCmnList::Push_Back(const void* p) {
+    return PushAuto(p, true);
+}
+int CCmnList::Push_Front(const void* p) {
+    return PushAuto(p, false);
+}
 
 bool CCmnList::Pop_Front(void* out) {
     return Guarded(false, [&] {

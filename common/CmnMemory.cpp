@@ -9,7 +9,9 @@ CCmnMemory::CCmnMemory(int size) {
     if (size > 0) Alloc(size);
 }
 
-CCmnMemory::~CCmnMemory() { std::free(m_storage); }
+CCmnMemory::~CCmnMemory() {
+    std::free(m_storage);
+}
 
 CCmnMemory::CCmnMemory(const CCmnMemory& other) {
     if (other.m_capacity > 0 && Alloc(other.m_capacity)) std::memcpy(m_storage, other.m_storage, m_capacity);

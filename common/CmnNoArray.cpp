@@ -5,7 +5,9 @@
 
 CCmnNoArray::CCmnNoArray(int elementSize, int count) : CCmnArray(elementSize, count) {}
 
-bool CCmnNoArray::SetSize(int elementSize, int count) { return CCmnArray::SetSize(elementSize, count); }
+bool CCmnNoArray::SetSize(int elementSize, int count) {
+    return CCmnArray::SetSize(elementSize, count);
+}
 
 int CCmnNoArray::FindSlot(int no) const {
     const auto it = m_index.find(no);
@@ -24,7 +26,8 @@ int CCmnNoArray::MakeSlot(int no) {
         if (m_highWater >= SlotCount() && !AddSlots(1)) return -1;
         slot = m_highWater++;
     }
-    if (static_cast<int>(m_slotKey.size()) <= slot) m_slotKey.resize(static_cast<size_t>(slot) + 1, CMN_INVALID_NO);
+    if (static_cast<int>(m_slotKey.size()) <= slot)
+        m_slotKey.resize(static_cast<size_t>(slot) + 1, CMN_INVALID_NO);
     m_slotKey[static_cast<size_t>(slot)] = no;
     m_index.emplace(no, slot);
     return slot;
@@ -33,7 +36,8 @@ int CCmnNoArray::MakeSlot(int no) {
 std::vector<int> CCmnNoArray::SortedKeys(bool order) const {
     std::vector<int> keys;
     keys.reserve(m_index.size());
-    for (const auto& entry : m_index) keys.push_back(entry.first);
+    for (const auto& entry : m_index)
+        keys.push_back(entry.first);
     if (order) {
         std::sort(keys.begin(), keys.end(), std::greater<int>());
     } else {
@@ -107,7 +111,8 @@ void CCmnNoArray::OnRemoveData(int no, void* slot) {
 
 void CCmnNoArray::RemoveAll() {
     Guarded([&] {
-        for (int no : SortedKeys(false)) Remove(no);
+        for (int no : SortedKeys(false))
+            Remove(no);
     });
 }
 

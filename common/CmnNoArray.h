@@ -49,5 +49,5 @@ private:
     std::unordered_map<int, int> m_index;  // key -> slot
     std::vector<int> m_slotKey;            // slot -> key, CMN_INVALID_NO when free
     std::priority_queue<int, std::vector<int>, std::greater<int>> m_freed;  // released slots
-    int m_highWater = 0;                   // slots below this have been handed out at least once
+    int m_highWater = 0;  // slots below this have been handed out at least once
 };

@@ -21,7 +21,9 @@ public:
         });
     }
     T* DataPtr(int no, bool create = false) { return static_cast<T*>(CCmnNoArray::Data(no, create)); }
-    bool Get(int no, T* out, bool remove = false) { return CCmnNoArray::Get(no, static_cast<void*>(out), remove); }
+    bool Get(int no, T* out, bool remove = false) {
+        return CCmnNoArray::Get(no, static_cast<void*>(out), remove);
+    }
     using CCmnNoArray::Get;
     int Search(bool (*fn)(const T*, void*), void* user, bool order = false) {
         cmn_detail::TypedSearch<T, false> s{fn, user};
@@ -39,5 +41,7 @@ public:
         cmn_detail::TypedVisit<T, false> v{fn, user};
         return fn ? CCmnNoArray::DoForAll(&decltype(v)::Call, &v, order) : 0;
     }
-    int GetAllData(CCmnDataElements<T>* out, bool order = false) { return CCmnNoArray::GetAllData(out, order); }
+    int GetAllData(CCmnDataElements<T>* out, bool order = false) {
+        return CCmnNoArray::GetAllData(out, order);
+    }
 };

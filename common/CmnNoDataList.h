@@ -36,7 +36,9 @@ public:
         cmn_detail::TypedVisit<T, false> v{fn, user};
         return fn ? Base::DoForAll(&decltype(v)::Call, &v, fromBack) : 0;
     }
-    int GetAllData(CCmnDataElements<T>* out, bool fromBack = false) { return Base::GetAllData(out, fromBack); }
+    int GetAllData(CCmnDataElements<T>* out, bool fromBack = false) {
+        return Base::GetAllData(out, fromBack);
+    }
     using Base::GetNoList;
 };
 

@@ -10,7 +10,10 @@ bool CCmnNoList::SetSize(int elementSize, int count) {
     return Guarded(false, [&] {
         if (elementSize <= 0) return false;
         m_listElementSize = elementSize;
-        return CCmnNoArray::SetSize(elementSize + static_cast<int>(sizeof(CListHead)), count);
+        // Slots are padded so every head (and an int-aligned element after it) stays aligned.
+        const int align = static_cast<int>(alignof(CListHead));
+        const int padded = (elementSize + align - 1) / align * align;
+        return CCmnNoArray::SetSize(padded + static_cast<int>(sizeof(CListHead)), count);
     });
 }
 

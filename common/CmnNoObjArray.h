@@ -9,7 +9,8 @@ class CCmnNoObjArray : public CCmnNoPtrArray<T> {
 public:
     explicit CCmnNoObjArray(int count = 0) : CCmnNoPtrArray<T>(count) { this->InitExistingSlots(); }
     ~CCmnNoObjArray() override {
-        for (int i = 0; i < this->SlotCount(); ++i) delete *reinterpret_cast<T**>(this->Slot(i));
+        for (int i = 0; i < this->SlotCount(); ++i)
+            delete *reinterpret_cast<T**>(this->Slot(i));
     }
 
     // The object of no, made (with its slot) when create is set and the key is absent.

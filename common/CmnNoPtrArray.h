@@ -44,7 +44,8 @@ public:
         Guarded([&] {
             CCmnDataElements<int> keys;
             GetNoList(&keys, false);
-            for (int i = 0; i < keys.Count(); ++i) Remove(*keys.Item(i));
+            for (int i = 0; i < keys.Count(); ++i)
+                Remove(*keys.Item(i));
         });
     }
 
@@ -53,6 +54,7 @@ protected:
     virtual void OnRemovePtr(int no, T* ptr) {}
     void OnDataInit(int index, void* slot) override { OnPtrInit(index, static_cast<T**>(slot)); }
     void InitExistingSlots() {
-        for (int i = 0; i < SlotCount(); ++i) OnPtrInit(i, reinterpret_cast<T**>(Slot(i)));
+        for (int i = 0; i < SlotCount(); ++i)
+            OnPtrInit(i, reinterpret_cast<T**>(Slot(i)));
     }
 };

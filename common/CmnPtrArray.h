@@ -34,6 +34,7 @@ protected:
     void OnDataInit(int index, void* slot) override { OnPtrInit(index, static_cast<T**>(slot)); }
     // Runs OnPtrInit of the most derived class for slots made while a base was constructed.
     void InitExistingSlots() {
-        for (int i = 0; i < SlotCount(); ++i) OnPtrInit(i, reinterpret_cast<T**>(Slot(i)));
+        for (int i = 0; i < SlotCount(); ++i)
+            OnPtrInit(i, reinterpret_cast<T**>(Slot(i)));
     }
 };

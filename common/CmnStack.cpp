@@ -53,7 +53,8 @@ int CCmnStack::DoForAll(CmnVisitFunc fn, const void* user, bool fromBottom) {
     return Guarded(0, [&] {
         if (!fn) return 0;
         const int depth = std::min(m_depth, SlotCount());
-        for (int i = 0; i < depth; ++i) fn(Slot(fromBottom ? i : depth - 1 - i), user);
+        for (int i = 0; i < depth; ++i)
+            fn(Slot(fromBottom ? i : depth - 1 - i), user);
         return depth;
     });
 }

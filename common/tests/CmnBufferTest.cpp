@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,7 +13,8 @@
 namespace {
 
 std::string Text(const CCmnData& block) {
-    return block.Size() ? std::string(reinterpret_cast<const char*>(block.Data(0)), block.Size()) : std::string();
+    return block.Size() ? std::string(reinterpret_cast<const char*>(block.Data(0)), block.Size())
+                        : std::string();
 }
 
 TEST(CmnBuffer, GrowsToThePositionAsked) {
@@ -105,7 +106,8 @@ TEST(CmnEventBuffer, ManyProducersAndConsumersLoseNothing) {
     std::vector<std::thread> threads;
     for (int p = 0; p < 2; ++p) {
         threads.emplace_back([&] {
-            for (int i = 1; i <= kPerProducer; ++i) ASSERT_TRUE(queue.Put(&i, sizeof i));
+            for (int i = 1; i <= kPerProducer; ++i)
+                ASSERT_TRUE(queue.Put(&i, sizeof i));
         });
     }
     for (int c = 0; c < 2; ++c) {
@@ -121,7 +123,8 @@ TEST(CmnEventBuffer, ManyProducersAndConsumersLoseNothing) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(sum.load(), 2L * kPerProducer * (kPerProducer + 1) / 2);
     EXPECT_EQ(queue.Count(), 0);
 }

@@ -102,7 +102,8 @@ TEST(CmnNoArray, KeysOrderAndSlotReuse) {
 
 TEST(CmnNoArray, GetNoListReportsCountWhenBufferIsShort) {
     CCmnNoDataArray<int> array;
-    for (int k : {3, 1, 2}) array.Set(k, k);
+    for (int k : {3, 1, 2})
+        array.Set(k, k);
     int out[2] = {-1, -1};
     EXPECT_EQ(array.GetNoList(out, 2, false), 3);
     EXPECT_EQ(out[0], -1);
@@ -114,7 +115,8 @@ TEST(CmnNoArray, GetNoListReportsCountWhenBufferIsShort) {
 
 TEST(CmnNoArray, RemoveIfTakesOnlyTheFirstMatchInOrder) {
     CCmnNoDataArray<int> array;
-    for (int k : {1, 2, 3, 4}) array.Set(k, k % 2);
+    for (int k : {1, 2, 3, 4})
+        array.Set(k, k % 2);
     auto odd = [](const int* v, void*) { return *v == 1; };
     ASSERT_TRUE(array.RemoveIf(odd, nullptr, true));
     EXPECT_EQ(Keys(array, false), (std::vector<int>{1, 2, 4}));
@@ -125,7 +127,8 @@ TEST(CmnNoArray, RemoveIfTakesOnlyTheFirstMatchInOrder) {
 
 TEST(CmnNoArray, VisitsSkipKeysRemovedByTheCallback) {
     CCmnNoDataArray<int> array;
-    for (int k : {1, 2, 3}) array.Set(k, k);
+    for (int k : {1, 2, 3})
+        array.Set(k, k);
     struct Ctx {
         CCmnNoDataArray<int>* array;
         std::vector<int> seen;
@@ -143,12 +146,16 @@ TEST(CmnNoArray, VisitsSkipKeysRemovedByTheCallback) {
 
 TEST(CmnNoArray, ManyKeysStayConsistent) {
     CCmnNoDataArray<int> array;
-    for (int k = 0; k < 20000; ++k) ASSERT_TRUE(array.Set(k * 7 - 50000, k));
-    for (int k = 0; k < 20000; k += 2) ASSERT_TRUE(array.Remove(k * 7 - 50000));
+    for (int k = 0; k < 20000; ++k)
+        ASSERT_TRUE(array.Set(k * 7 - 50000, k));
+    for (int k = 0; k < 20000; k += 2)
+        ASSERT_TRUE(array.Remove(k * 7 - 50000));
     EXPECT_EQ(array.Count(), 10000);
     EXPECT_EQ(array.GetMax(), 20000);
-    for (int k = 1; k < 20000; k += 2) ASSERT_EQ(array.Data(k * 7 - 50000), k);
-    for (int k = 0; k < 10000; ++k) ASSERT_TRUE(array.Set(1000000 + k, k));
+    for (int k = 1; k < 20000; k += 2)
+        ASSERT_EQ(array.Data(k * 7 - 50000), k);
+    for (int k = 0; k < 10000; ++k)
+        ASSERT_TRUE(array.Set(1000000 + k, k));
     EXPECT_EQ(array.GetMax(), 20000) << "freed slots are reused before the array grows";
 }
 
@@ -216,18 +223,21 @@ TEST(CmnList, AutomaticKeysRestartWhenDrained) {
 
 TEST(CmnCycleList, DropsOldestWhenFull) {
     CCmnCycleDataList<char> queue(3);
-    for (char ch : {'A', 'B', 'C', 'D'}) ASSERT_TRUE(queue.Push(&ch));
+    for (char ch : {'A', 'B', 'C', 'D'})
+        ASSERT_TRUE(queue.Push(&ch));
     EXPECT_EQ(queue.Count(), 3);
     char out = 0;
     ASSERT_TRUE(queue.Peek(&out));
     EXPECT_EQ(out, 'B');
     std::string rest;
-    while (queue.Pop(&out)) rest += out;
+    while (queue.Pop(&out))
+        rest += out;
     EXPECT_EQ(rest, "BCD");
     EXPECT_FALSE(queue.Peek(&out));
 
     CCmnCycleDataList<int> unbounded(0);
-    for (int i = 0; i < 50; ++i) unbounded.Push(&i);
+    for (int i = 0; i < 50; ++i)
+        unbounded.Push(&i);
     EXPECT_EQ(unbounded.Count(), 50);
 }
 

@@ -124,10 +124,13 @@ TEST(CmnEvent, ReleasesEveryWaiter) {
     CCmnEvent event;
     int results[3] = {-1, -1, -1};
     std::thread waiters[3];
-    for (int i = 0; i < 3; ++i) waiters[i] = std::thread([&, i] { results[i] = event.Wait(60000); });
+    for (int i = 0; i < 3; ++i)
+        waiters[i] = std::thread([&, i] { results[i] = event.Wait(60000); });
     event.Set();
-    for (auto& t : waiters) t.join();
-    for (int r : results) EXPECT_EQ(r, CCmnEvent::WAIT_SIGNALLED);
+    for (auto& t : waiters)
+        t.join();
+    for (int r : results)
+        EXPECT_EQ(r, CCmnEvent::WAIT_SIGNALLED);
 }
 
 TEST(CmnMutex, IsRecursive) {
