@@ -16,6 +16,8 @@ wbn_ensure_packages() {
 }
 
 # Everything the libraries, tests, benchmarks and tools need to build.
-WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev)
+WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    qt6-base-dev qt6-multimedia-dev libgl-dev fonts-ipafont-gothic fonts-noto-cjk)
 
 wbn_jobs() { nproc 2>/dev/null || echo 2; }

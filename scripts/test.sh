@@ -12,6 +12,8 @@ jobs=$(wbn_jobs)
 echo "== address + undefined-behaviour sanitizers =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWBN_SANITIZE=address >/dev/null
 cmake --build build-asan -j "$jobs"
+# Qt programs and tests draw without a display server.
+export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
