@@ -7,8 +7,12 @@ if(WBN_SANITIZE STREQUAL "address")
 elseif(WBN_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+elseif(WBN_SANITIZE STREQUAL "fuzz")
+  # Everything is instrumented for libFuzzer; only the fuzz programs link the engine.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT WBN_SANITIZE STREQUAL "")
-  message(FATAL_ERROR "WBN_SANITIZE must be empty, 'address' or 'thread', not '${WBN_SANITIZE}'")
+  message(FATAL_ERROR "WBN_SANITIZE must be empty, 'address', 'thread' or 'fuzz', not '${WBN_SANITIZE}'")
 endif()
 
 # Declares a shared library of the project whose folder is its public include directory.
