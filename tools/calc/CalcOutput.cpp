@@ -78,19 +78,25 @@ std::string FormatScoreJson(const SAgariInf& a) {
 std::string FormatScoreText(const SAgariInf& a, bool tsumo, bool dealer) {
     const std::string kind = CalcResultKind(a);
     if (kind == "none") return "No win: the tile does not complete the hand.\n";
+    if (kind == "chombo") {
+        const char* why = a.yaku[0][0] == YAKU_CHONBO_FURITEN
+                              ? "a ron while furiten"
+                              : "no yaku, or the tile does not complete the hand";
+        return "Chombo: " + Utf8(GetYakuName(a.yaku[0][0])) + " (" + why +
+               ")\nPayment: " + std::to_string(a.point) + "\n";
+    }
     std::string out;
     bool yakuman = false;
     for (int i = 0; i < MJ_YAKU_MAX && a.yaku[i][0] != 0; ++i) {
         const std::string name = Utf8(GetYakuName(a.yaku[i][0]));
         out += "  " + name + std::string(static_cast<size_t>(std::max(1, 24 - Columns(name))), ' ');
-        if (a.yaku[i][1] == 0 && a.fu == 0) {
+        if (a.mangan >= MANGAN_YAKUMAN && a.yaku[i][1] == 0) {
             out += "役満\n";
             yakuman = true;
         } else {
             out += std::to_string(a.yaku[i][1]) + " han\n";
         }
     }
-    if (kind == "chombo") return "Chombo:\n" + out + "Payment: " + std::to_string(a.point) + "\n";
     std::string total = yakuman ? "Yakuman" : std::to_string(a.han) + " han " + std::to_string(a.fu) + " fu";
     const std::string limit = Utf8(GetManganName(a.mangan));
     if (!limit.empty()) total += " " + limit;
