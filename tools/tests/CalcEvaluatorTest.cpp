@@ -79,6 +79,57 @@ TEST(CalcEvaluator, ScoresHandsCheckedByHand) {
     }
 }
 
+// The rest of the yaku list, one hand each (non-dealer, East round, ron unless said).
+TEST(CalcEvaluator, EveryOtherYaku) {
+    const struct {
+        const char* args;
+        int yaku;
+        int han, fu, point, pointKo;
+    } cases[] = {
+        {"score 223344s888s66z66s --win 6z", YAKU_RYUUIISOU, 0, 0, 32000, 0},
+        {"score 555z666z77z123m99p --win 7z", YAKU_DAISANGEN, 0, 0, 32000, 0},
+        {"score 111z222z333z44z11m --win 4z", YAKU_DAISUUSII, 0, 0, 32000, 0},
+        {"score 111z222z333z4z123m --win 4z", YAKU_SYOUSUUSII, 0, 0, 32000, 0},
+        {"score 1m --win 1m --ankan 1111z --ankan 2222z --ankan 3333z --minkan 5555p --tsumo", YAKU_SUUKANTU,
+         0, 0, 16000, 8000},
+        {"score 111z222z555z66z77z --win 7z", YAKU_TUUIISOU, 0, 0, 32000, 0},
+        {"score 111m999m111p99p99s --win 9s", YAKU_TINROUTOU, 0, 0, 32000, 0},
+        {"score 222m444p666s88s55z --win 5z --tsumo", YAKU_SUUANKOU, 0, 0, 16000, 8000},
+        {"score 1112345678999m --win 5m", YAKU_TYUUREN_JUNSEI, 0, 0, 32000, 0},
+        {"score 1112345678899m --win 9m", YAKU_TYUURENPOUTOU, 0, 0, 32000, 0},
+        {"score 119m19p19s123456z --win 7z", YAKU_KOKUSI, 0, 0, 32000, 0},
+        // small three dragons 2, white 1, green 1: 4 han 50 fu is a mangan
+        {"score 555z666z77z123m45p --win 6p", YAKU_SYOUSANGEN, 4, 50, 8000, 0},
+        // three concealed triplets, all terminals and honours, all triplets, East: 7 han
+        {"score 111m999p111s99s11z --win 1z", YAKU_HONROUTOU, 7, 60, 12000, 0},
+        // triple triplets and all simples: 3 han 40 fu
+        {"score 222m222p22s456m77p --win 2s", YAKU_SANSYOKUDOUKOU, 3, 40, 5200, 0},
+        // three kans and East: 90 fu makes 3 han a mangan
+        {"score 123m5p --win 5p --ankan 1111z --minkan 9999s --ankan 3333p", YAKU_SANKANTU, 3, 90, 8000, 0},
+        {"score 1112345556789m --win 9m", YAKU_TINIISOU, 6, 50, 12000, 0},
+        {"score 2345678m999m --win 1m --chi 123m", YAKU_TINIISOU_KUI, 6, 30, 12000, 0},
+        {"score 223344m556677p8s --win 8s", YAKU_RYANPEIKOU, 4, 40, 8000, 0},
+        // read as a two-sided wait: pinfu and junchan, 7700 rounded up
+        {"score 123m789m123p789s9s --win 9s", YAKU_JUNTYAN, 4, 30, 8000, 0},
+        {"score 123m789p11z99s --win 9s --pon 777z", YAKU_TYANTA_KUI, 2, 30, 2000, 0},
+        {"score 123m123p123s456m9p --win 9p", YAKU_SANSYOKU, 2, 40, 2600, 0},
+        {"score 112233m456p78s99s --win 9s", YAKU_IIPEIKOU, 2, 30, 2000, 0},
+        {"score 234m456p789s33z11m --win 3z --seat-wind W", YAKU_SYA, 1, 40, 1300, 0},
+        {"score 234m456p789s22z11m --win 2z --round-wind S", YAKU_DABUNAN, 2, 40, 2600, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        SAgariInf a;
+        std::string error;
+        ASSERT_TRUE(CCalcEvaluator::Score(Request(c.args), &a, &error)) << error;
+        EXPECT_TRUE(HasYaku(a, c.yaku));
+        EXPECT_EQ(a.han, c.han);
+        EXPECT_EQ(a.fu, c.fu);
+        EXPECT_EQ(a.point, c.point);
+        EXPECT_EQ(a.pointKo, c.pointKo);
+    }
+}
+
 TEST(CalcEvaluator, InvalidWinsAreChombo) {
     SAgariInf a;
     std::string error;
