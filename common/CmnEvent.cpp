@@ -19,6 +19,8 @@ void CCmnEvent::Reset() {
 int CCmnEvent::Wait(int ms) {
     try {
         std::unique_lock<std::mutex> lock(m_mutex);
+        // A zero wait is a poll: answer from the flag (a timed wait would still sleep).
+        if (ms == 0) return m_signalled ? WAIT_SIGNALLED : WAIT_TIMEOUT;
         if (ms < 0) {
             m_cond.wait(lock, [this] { return m_signalled; });
             return WAIT_SIGNALLED;
