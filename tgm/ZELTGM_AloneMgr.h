@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "ZELNet_LoopCtrl.h"
+#include "ZELTGM_ClientCtrl.h"
+#include "ZELTGM_ServerCtrl.h"
+
+class CZELTGM_BaseClient;
+class CZELTGM_BaseServer;
+
+// Runs a whole game inside one process: the person's client against a server whose other
+// seats are played by computer players, joined through the in-process loopback transport.
+class CZELTGM_AloneMgr {
+public:
+    // Builds the server control (pacing 300 / 1000 / 1000 ms), the person's client control
+    // (paced in real time) and a loopback for one client. Neither game object is owned.
+    CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClient* client);
+    virtual ~CZELTGM_AloneMgr();
+    CZELTGM_AloneMgr(const CZELTGM_AloneMgr&) = delete;
+    CZELTGM_AloneMgr& operator=(const CZELTGM_AloneMgr&) = delete;
+
+    // Connects both controls and starts the game with its start data. Only the person (entry 1)
+    // must enter; the table has no time limit in play, so it waits for the person as long as
+    // needed, and 5000 ms for the entry and after the game end. False when the server refused.
+    bool GameStart(const void* data, int len);
+    // The server control's pacing delays, from the next packet it sends.
+    void SetSpeed(int normal, int afterGameStart, int afterStageEnd);
+
+    CZELTGM_ServerCtrl* GetServerCtrl() { return m_server.get(); }
+    CZELTGM_ClientCtrl* GetClientCtrl() { return m_client.get(); }
+
+private:
+    std::unique_ptr<CZELTGM_ServerCtrl> m_server;
+    std::unique_ptr<CZELTGM_ClientCtrl> m_client;
+    std::unique_ptr<CZELNet_LoopCtrl> m_loop;
+    bool m_attached = false;
+};
