@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchHands.h"
 #include "MahjongCalculator.h"
 #include "MahjongRecords.h"
 #include "Pai.h"
@@ -27,29 +28,6 @@ struct SHand {
     SLastAction last{};
 };
 
-// Four random melds and a pair from the given kinds, at most four of a kind.
-std::array<int, MJ_KIND_COUNT> CompleteHand(std::mt19937& rng, const std::vector<int>& kinds) {
-    std::uniform_int_distribution<size_t> pick(0, kinds.size() - 1);
-    std::array<int, MJ_KIND_COUNT> t{};
-    for (int melds = 0; melds < 4;) {
-        const int k = kinds[pick(rng)];
-        if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
-            ++t[k], ++t[k + 1], ++t[k + 2];
-            ++melds;
-        } else if (t[k] <= 1) {
-            t[k] += 3;
-            ++melds;
-        }
-    }
-    for (;;) {
-        const int k = kinds[pick(rng)];
-        if (t[k] <= 2) {
-            t[k] += 2;
-            return t;
-        }
-    }
-}
-
 // set 0: hands of every kind; set 1: one-suit hands, which split into the most decompositions.
 std::vector<SHand> MakeHands(int set, const SRule& rule) {
     std::vector<int> kinds;
@@ -59,7 +37,7 @@ std::vector<SHand> MakeHands(int set, const SRule& rule) {
     std::mt19937 rng(set == 0 ? 11 : 12);
     std::vector<SHand> hands;
     while (hands.size() < 256) {
-        const std::array<int, MJ_KIND_COUNT> t = CompleteHand(rng, kinds);
+        const std::array<int, MJ_KIND_COUNT> t = RandomCompleteHand(rng, kinds);
         std::vector<int> tiles;
         for (int k = 1; k < MJ_KIND_COUNT; ++k)
             tiles.insert(tiles.end(), t[k], k);

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchHands.h"
 #include "HandAnalysis.h"
 #include "Pai.h"
 
@@ -23,28 +24,10 @@ std::vector<int> ValidKinds() {
     return kinds;
 }
 
-// A complete 14-tile hand: four random melds and a pair, at most four of a kind.
+// A complete 14-tile hand over every valid kind.
 Table CompleteHand(std::mt19937& rng) {
     static const std::vector<int> kinds = ValidKinds();
-    std::uniform_int_distribution<size_t> pick(0, kinds.size() - 1);
-    Table t{};
-    for (int melds = 0; melds < 4;) {
-        const int k = kinds[pick(rng)];
-        if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
-            ++t[k], ++t[k + 1], ++t[k + 2];
-            ++melds;
-        } else if (t[k] <= 1) {
-            t[k] += 3;
-            ++melds;
-        }
-    }
-    for (;;) {
-        const int k = kinds[pick(rng)];
-        if (t[k] <= 2) {
-            t[k] += 2;
-            return t;
-        }
-    }
+    return RandomCompleteHand(rng, kinds);
 }
 
 void RemoveRandomTile(Table& t, std::mt19937& rng) {
