@@ -1,5 +1,10 @@
 # Warnings as errors and the sanitizer switch, applied to every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+# GCC 12 reports impossible overlapping copies inside std::string concatenation at -O3
+# (a known false positive of its -Wrestrict); it would break Release builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-restrict)
+endif()
 
 if(WBN_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
