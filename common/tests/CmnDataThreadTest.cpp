@@ -10,6 +10,7 @@
 #include "CmnDataThread.h"
 #include "CmnEvent.h"
 #include "CmnParaThreads.h"
+#include "SelfStopOwner.h"
 
 namespace {
 
@@ -128,23 +129,9 @@ TEST(CmnDataThread, DerivedClassReceivesWithoutCallback) {
 // freed object (AddressSanitizer watches the second case).
 TEST(CmnDataThread, ConsumerMayStopOrDestroyItsOwnThread) {
     for (const bool destroy : {false, true}) {
-        struct Owner {
-            CCmnDataThread* thread = new CCmnDataThread;
-            bool destroy = false;
-            CCmnEvent done;
-        } owner;
-        owner.destroy = destroy;
+        SelfStopOwner<CCmnDataThread> owner(new CCmnDataThread, destroy);
         ASSERT_TRUE(owner.thread->StartThread(
-            [](void* user, const void*, int) {
-                auto* o = static_cast<Owner*>(user);
-                if (o->destroy) {
-                    delete o->thread;
-                    o->thread = nullptr;
-                } else {
-                    o->thread->StopThread(-1);
-                }
-                o->done.Set();
-            },
+            [](void* user, const void*, int) { static_cast<SelfStopOwner<CCmnDataThread>*>(user)->Finish(); },
             &owner));
         ASSERT_TRUE(owner.thread->SetData("x", 1));
         ASSERT_TRUE(Signalled(owner.done)) << "destroy " << destroy;

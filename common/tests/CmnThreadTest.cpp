@@ -12,6 +12,7 @@
 #include "CmnEvent.h"
 #include "CmnEventThread.h"
 #include "CmnThread.h"
+#include "SelfStopOwner.h"
 
 namespace {
 
@@ -208,24 +209,9 @@ TEST(CmnCycleThread, RestartStopsTheOldRunFirst) {
 // touch the freed object (AddressSanitizer watches the second case).
 TEST(CmnCycleThread, RoutineMayStopOrDestroyItsOwnThread) {
     for (const bool destroy : {false, true}) {
-        struct Owner {
-            CCmnCycleThread* thread = new CCmnCycleThread(1);
-            bool destroy = false;
-            CCmnEvent done;
-        } owner;
-        owner.destroy = destroy;
+        SelfStopOwner<CCmnCycleThread> owner(new CCmnCycleThread(1), destroy);
         ASSERT_TRUE(owner.thread->StartThread(
-            [](void* arg) {
-                auto* o = static_cast<Owner*>(arg);
-                if (o->destroy) {
-                    delete o->thread;
-                    o->thread = nullptr;
-                } else {
-                    o->thread->StopThread(-1);
-                }
-                o->done.Set();
-            },
-            &owner));
+            [](void* arg) { static_cast<SelfStopOwner<CCmnCycleThread>*>(arg)->Finish(); }, &owner));
         ASSERT_TRUE(Signalled(owner.done)) << "destroy " << destroy;
         if (owner.thread) {
             EXPECT_TRUE(owner.thread->StopCheck());
@@ -312,24 +298,9 @@ TEST(CmnEventThread, StoppedThreadRefusesWakeUpsUntilRestarted) {
 
 TEST(CmnEventThread, RoutineMayStopOrDestroyItsOwnThread) {
     for (const bool destroy : {false, true}) {
-        struct Owner {
-            CCmnEventThread* thread = new CCmnEventThread;
-            bool destroy = false;
-            CCmnEvent done;
-        } owner;
-        owner.destroy = destroy;
+        SelfStopOwner<CCmnEventThread> owner(new CCmnEventThread, destroy);
         ASSERT_TRUE(owner.thread->StartThread(
-            [](void* arg) {
-                auto* o = static_cast<Owner*>(arg);
-                if (o->destroy) {
-                    delete o->thread;
-                    o->thread = nullptr;
-                } else {
-                    o->thread->StopThread(-1);
-                }
-                o->done.Set();
-            },
-            &owner, true));
+            [](void* arg) { static_cast<SelfStopOwner<CCmnEventThread>*>(arg)->Finish(); }, &owner, true));
         ASSERT_TRUE(Signalled(owner.done)) << "destroy " << destroy;
         if (owner.thread) {
             EXPECT_FALSE(owner.thread->SetEvent());
