@@ -147,6 +147,15 @@ void CZELTGM_ServerCtrl::Guarded(F&& handle) {
 // ---- settings and queries ----
 
 bool CZELTGM_ServerCtrl::Start(const void* data, int len, int needed) {
+    const int players = GetPlayers();
+    return StartGame(data, len, (needed <= 0 || needed > players) ? players : needed);
+}
+
+bool CZELTGM_ServerCtrl::StartUnattended(const void* data, int len) {
+    return StartGame(data, len, 0);
+}
+
+bool CZELTGM_ServerCtrl::StartGame(const void* data, int len, int needed) {
     bool ok = false;
     Guarded([&] {
         if (!m_ready || m_seats.empty()) return;
@@ -155,8 +164,7 @@ bool CZELTGM_ServerCtrl::Start(const void* data, int len, int needed) {
         } else {
             m_startData.Clear();
         }
-        const int players = GetPlayers();
-        m_needed = (needed <= 0 || needed > players) ? players : needed;
+        m_needed = needed;
         m_state = STATUS_ENTRY;
         m_started = false;
         m_gameOver = false;

@@ -73,6 +73,11 @@ public:
     // OnGameStart; the game log and the recovery record are emptied; the entry request goes out.
     // False without a game or when the seats could not be made.
     bool Start(const void* data, int len, int needed);
+    // Starts a game that waits for nobody: every seat is played by its computer player from the
+    // first packet on. With no pacing and no time limits (SetSpeed(0, 0, 0), SetTimeout(0, 0,
+    // 0)) the whole game then runs inside this call, on the caller's thread; that is how
+    // simulations run tables side by side without any timer thread.
+    bool StartUnattended(const void* data, int len);
     // Pacing delays in ms (negative counts as 0); they take effect from the next packet sent.
     void SetSpeed(int normal, int afterGameStart, int afterStageEnd);
     // Answer time limits in ms (0 or less: no limit in that phase); the limit after a stage end
@@ -110,6 +115,7 @@ private:
     };
 
     void OnTimeout(int id) override;
+    bool StartGame(const void* data, int len, int needed);
     // Runs one entry point's handling inside the gate and under the lock, with a game attached;
     // then takes the steps that came due. Nothing thrown leaves it.
     template <class F>

@@ -812,6 +812,27 @@ TEST_F(ServerCtrlTest, DestroyingTheControlMidGameIsSafe) {
     }
 }
 
+// A game that waits for nobody runs to its end inside StartUnattended when there is no pacing
+// and no time limit: every seat's computer player answers, nothing needs a timer thread.
+TEST(ZELTGM_ServerCtrl, UnattendedGameRunsToTheEndOnTheCallersThread) {
+    CCountGameServer game(4);
+    CZELTGM_ServerCtrl ctrl(&game);
+    ctrl.SetSpeed(0, 0, 0);
+    ctrl.SetTimeout(0, 0, 0);
+    const uint8_t start[2] = {3, 5};
+    ASSERT_TRUE(ctrl.StartUnattended(start, 2));
+    EXPECT_EQ(ctrl.GetStatus(), CZELTGM_ServerCtrl::STATUS_GAME_END);
+    EXPECT_TRUE(game.WaitEnd(0));
+    // Each stage: four first answers and five commands, all from the computer players.
+    const auto answers = game.Answers();
+    ASSERT_EQ(answers.size(), 3u * (4 + 5));
+    for (const auto& a : answers)
+        EXPECT_EQ(a.value, CCountGameAI::kValueBase + a.entry);
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_TRUE(ctrl.IsSubstituted(entry));
+    EXPECT_FALSE(game.Log().empty());
+}
+
 TEST(ZELTGM_BaseServer, AnswersWithoutAControlAndLetsGoOfItsControl) {
     auto game = std::make_unique<CCountGameServer>(4);
     CCmnData out;
