@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AIStatusBa.h"
+#include "AIStatusCha.h"
+#include "CmnSjis.h"
+#include "MahjongAI.h"
+#include "PaiNotation.h"
+#include "PlayerCtrl.h"
+#include "Rule.h"
+
+namespace {
+
+using Table = std::array<int, MJ_KIND_COUNT>;
+
+std::vector<int> Hai(const std::string& text) {
+    std::vector<int> codes;
+    std::string error;
+    EXPECT_TRUE(MJ_ParseMpsz(text, &codes, &error)) << text << ": " << error;
+    return codes;
+}
+
+int T(const std::string& text) {
+    return MJ_ParseMpszTile(text);
+}
+
+Table Tiles(const std::string& text) {
+    Table t{};
+    for (int code : Hai(text))
+        ++t[code & 127];
+    return t;
+}
+
+std::string Utf8(const char* sjis) {
+    return CmnSjisToUtf8(sjis).value_or("<bad>");
+}
+
+// ---- connectivity ---------------------------------------------------------------------------
+
+struct SConnCase {
+    const char* hand;
+    const char* kind;
+    int p3;
+    int value;
+};
+
+TEST(MahjongAIConnectivity, ScoresTheShapeAroundAKind) {
+    const SConnCase cases[] = {
+        // Terminals.
+        {"123m", "1m", 5, 50},  // run with nothing beyond
+        {"13m", "1m", 5, 12},   // closed wait
+        {"12m", "1m", 5, 10},   // edge wait
+        {"1m", "1m", 5, 0},     // isolated
+        {"14m", "1m", 5, -2},   // 4 held without 5: the 1 is a likely discard for a careful player
+        {"14m", "1m", 4, 0},    // ... only from caution 5 on
+        {"145m", "1m", 5, 0},   // ... and only when 5 is missing
+        {"789m", "9m", 5, 50},  // mirror image
+        {"79m", "9m", 5, 12},   // mirror closed wait
+        {"89m", "9m", 5, 10},   // mirror edge wait
+        {"69m", "9m", 5, -2},   // mirror of the careful case
+        // Twos and eights.
+        {"123m", "2m", 5, 55},  // inside a run
+        {"234m", "2m", 5, 50},  // bottom of a run: Up
+        {"23m", "2m", 5, 30},   // open wait
+        {"24m", "2m", 5, 12},   // closed wait
+        {"12m", "2m", 5, 10},   // edge wait
+        {"2m", "2m", 5, 0},     // isolated
+        {"789m", "8m", 5, 55},  // mirror image
+        {"678m", "8m", 5, 50},  // top of a run: Down
+        {"68m", "8m", 5, 12},   //
+        {"89m", "8m", 5, 10},   //
+        // Middle numbers.
+        {"456m", "5m", 5, 55},  // inside a run
+        {"345m", "5m", 5, 50},  // top of a run: Down
+        {"567m", "5m", 5, 50},  // bottom of a run: Up
+        {"45m", "5m", 5, 30},   //
+        {"56m", "5m", 5, 30},   //
+        {"35m", "5m", 5, 12},   //
+        {"57m", "5m", 5, 12},   //
+        {"5m19p", "5m", 5, 0},  // nothing of its suit
+        {"5m46p", "5m", 5, 0},  // neighbours of another suit do not count
+        // Held more than once: a group holding the kind is taken out, then scored again.
+        {"1123m", "1m", 5, 0},    // 123 out leaves 1 alone
+        {"11233m", "1m", 5, 12},  // 123 out leaves 13
+        {"12234m", "2m", 5, 12},  // best of 123 (leaves 24: 12) and 234 (leaves 12: 10)
+        {"34556m", "5m", 5, 30},  // best of 456 (leaves 35: 12), 345 (leaves 56: 30)
+        // Honours never connect.
+        {"111z", "1z", 5, 0},
+    };
+    for (const SConnCase& c : cases) {
+        const Table t = Tiles(c.hand);
+        EXPECT_EQ(CMahjongAI::Connectivity(t.data(), T(c.kind), c.p3), c.value) << c.hand << " " << c.kind;
+    }
+}
+
+struct SStretchCase {
+    const char* hand;
+    const char* kind;
+    bool up;
+    int value;
+};
+
+TEST(MahjongAIConnectivity, UpAndDownLookBeyondTheRun) {
+    const SStretchCase cases[] = {
+        {"123m", "1m", true, 50},        // nothing above
+        {"1234m", "1m", true, 20},       // A = B = C = 1
+        {"12344m", "1m", true, 50},      // C = 2
+        {"122344m", "1m", true, 10},     // A = 2, B = 1, C = 2: a 1
+        {"233455m", "2m", true, 30},     // A = 2, B = 1, C = 2: not a 1
+        {"1223444m", "1m", true, 50},    // A = 2, B = 1, C = 3
+        {"12334m", "1m", true, 50},      // A = 1, B = 2, C = 1
+        {"123344m", "1m", true, 20},     // A = 1, B = 2, C = 2
+        {"122334m", "1m", true, 50},     // A = B = 2: 234 out, then C = 0
+        {"12345m", "1m", true, 30},      // D held, E not, B = 1: a 1
+        {"23456m", "2m", true, 35},      // ... not a 1
+        {"123345m", "1m", true, 50},     // B = 2: 345 out, then C = 0
+        {"123456m", "1m", true, 50},     // F = 0: 456 out
+        {"1234567m", "1m", true, 20},    // G = 0: 567 out, leaving 1234
+        {"12345678m", "1m", true, 30},   // H = 0: 678 out, leaving 12345
+        {"123456789m", "1m", true, 50},  // H held: 789 out, then 456 out
+        {"789m", "9m", false, 50},       // mirror: nothing below
+        {"6789m", "9m", false, 20},      // mirror of A = B = C = 1
+        {"56789m", "9m", false, 30},     // mirror of the D case: a 9
+        {"45678m", "8m", false, 35},     // ... not a 9
+        {"13m", "1m", true, 0},          // no run: nothing to score
+    };
+    for (const SStretchCase& c : cases) {
+        const Table t = Tiles(c.hand);
+        const int v = c.up ? CMahjongAI::Up(t.data(), T(c.kind)) : CMahjongAI::Down(t.data(), T(c.kind));
+        EXPECT_EQ(v, c.value) << c.hand << " " << c.kind << (c.up ? " up" : " down");
+    }
+}
+
+// ---- table status and safety -------------------------------------------------------------------
+
+TEST(MahjongAIStatus, DiscardsMarkTheKindAndItsSuji) {
+    CAIStatusCha cha;
+    cha.Reset(2, 25000);
+    cha.AddSute(T("4m"));
+    EXPECT_EQ(cha.GetMark(T("4m")), CAIStatusCha::MARK_GENBUTU);
+    EXPECT_EQ(cha.GetMark(T("1m")), CAIStatusCha::MARK_SUJI);
+    EXPECT_EQ(cha.GetMark(T("7m")), CAIStatusCha::MARK_SUJI);
+    EXPECT_EQ(cha.GetMark(T("5m")), CAIStatusCha::MARK_NONE);
+    cha.AddSute(T("1m"));  // its suji 4m is already a discard and stays one
+    EXPECT_EQ(cha.GetMark(T("4m")), CAIStatusCha::MARK_GENBUTU);
+    EXPECT_EQ(cha.GetMark(T("1m")), CAIStatusCha::MARK_GENBUTU);
+    cha.AddSute(T("9p"));
+    EXPECT_EQ(cha.GetMark(T("6p")), CAIStatusCha::MARK_SUJI);
+    EXPECT_EQ(cha.GetMark(T("3s")), CAIStatusCha::MARK_NONE);  // no crossing into the next suit
+    cha.AddSute(T("1z"));
+    EXPECT_EQ(cha.GetMark(T("1z")), CAIStatusCha::MARK_GENBUTU);
+    EXPECT_EQ(cha.GetMark(T("4z")), CAIStatusCha::MARK_NONE);
+    EXPECT_EQ(cha.GetSuteCount(T("4m")), 1);
+    cha.Reset(3, 20000);
+    EXPECT_EQ(cha.GetMark(T("4m")), CAIStatusCha::MARK_NONE);
+    EXPECT_EQ(cha.GetKaze(), 3);
+}
+
+TEST(MahjongAIStatus, TableStatusCountsDoraAndSpentHonours) {
+    CAIStatusBa ba;
+    ba.SetBakaze(MJ_TON);
+    ba.AddDoraIndicator(T("9m"));  // points to 1m and is itself visible
+    ba.AddDoraIndicator(T("4z"));  // North points to East
+    EXPECT_EQ(ba.GetDoraCount(T("1m")), 1);
+    EXPECT_TRUE(ba.IsDora(T("1z")));
+    EXPECT_EQ(ba.GetUnseen(T("9m")), 3);
+    EXPECT_TRUE(ba.IsDoraNext(T("2m")));
+    EXPECT_FALSE(ba.IsDoraNext(T("9m")));  // 1m is not next to 9m
+    EXPECT_TRUE(ba.IsDoraSuji(T("4m")));
+    EXPECT_FALSE(ba.IsKazeSpent());
+    ba.AddVisible(T("4z"));
+    EXPECT_TRUE(ba.IsKazeSpent());
+    EXPECT_FALSE(ba.IsSangenSpent());
+    ba.AddVisible(T("7z"));
+    ba.AddVisible(T("7z"));
+    EXPECT_TRUE(ba.IsSangenSpent());
+    EXPECT_FALSE(ba.IsKokushiImpossible());
+    for (int i = 0; i < 3; ++i)
+        ba.AddVisible(T("9m"));
+    EXPECT_TRUE(ba.IsKokushiImpossible());
+    ba.Clear();
+    EXPECT_EQ(ba.GetDoraListCount(), 0);
+    EXPECT_EQ(ba.GetUnseen(T("9m")), 4);
+    EXPECT_FALSE(ba.IsKokushiImpossible());
+    EXPECT_TRUE(ba.IsBakaze(MJ_TON));
+}
+
+struct SafetyFixture {
+    CAIStatusBa ba;
+    CAIStatusCha cha[MJ_SEAT_COUNT];
+    const CAIStatusCha* ptr[MJ_SEAT_COUNT] = {&cha[0], &cha[1], &cha[2], &cha[3]};
+    SafetyFixture() { ba.SetBakaze(MJ_NAN); }
+    int Safety(const std::string& kind) { return CMahjongAI::CalcSafety(ba, ptr, T(kind)); }
+};
+
+TEST(MahjongAISafety, HonoursByDoraRoundWindAndUnseen) {
+    SafetyFixture f;
+    EXPECT_EQ(f.Safety("1z"), 0);    // a plain wind
+    EXPECT_EQ(f.Safety("2z"), -1);   // the round wind with more than two unseen
+    EXPECT_EQ(f.Safety("5z"), -1);   // a dragon likewise
+    f.ba.AddDoraIndicator(T("6z"));  // green points to red; the green is visible
+    EXPECT_EQ(f.Safety("7z"), -4);   // dora once (-3), and a dragon with more than two unseen (-1)
+    f.cha[1].AddSute(T("1z"));
+    f.cha[2].AddSute(T("1z"));
+    f.cha[0].AddSute(T("1z"));     // the own discards are not an opponent's mark
+    EXPECT_EQ(f.Safety("1z"), 4);  // two opponents threw it
+    f.ba.AddVisible(T("6z"));
+    f.ba.AddVisible(T("6z"));  // one left unseen
+    f.cha[1].AddSute(T("6z"));
+    EXPECT_EQ(f.Safety("6z"), 0);  // nothing counts with at most one unseen
+    for (int i = 0; i < 4; ++i)
+        f.ba.AddVisible(T("1m"));  // thirteen orphans can no longer be made
+    EXPECT_EQ(f.Safety("6z"), CMahjongAI::kSafetyFull);
+}
+
+TEST(MahjongAISafety, SuitsByDoraWallsAndMarks) {
+    SafetyFixture f;
+    f.ba.AddDoraIndicator(T("4m"));
+    f.ba.AddDoraIndicator(T("4m"));  // 5m is dora twice
+    EXPECT_EQ(f.Safety("5m"), -4);
+    EXPECT_EQ(f.Safety("2m"), -1);  // suji of a dora
+    EXPECT_EQ(f.Safety("8m"), -1);
+    EXPECT_EQ(f.Safety("6m"), 0);
+    f.cha[1].AddSute(T("6m"));  // 6m thrown, 3m and 9m suji of it
+    f.cha[3].AddSute(T("9m"));
+    EXPECT_EQ(f.Safety("6m"), 3);   // thrown by one, suji for the other
+    EXPECT_EQ(f.Safety("9m"), 3);   // suji for one, thrown by another
+    EXPECT_EQ(f.Safety("2m"), -1);  // marks of none
+    // Three visible with both neighbours all visible: nothing can wait on it.
+    for (int i = 0; i < 4; ++i) {
+        f.ba.AddVisible(T("6p"));
+        f.ba.AddVisible(T("8p"));
+    }
+    for (int i = 0; i < 3; ++i)
+        f.ba.AddVisible(T("7p"));
+    EXPECT_EQ(f.Safety("7p"), CMahjongAI::kSafetyFull);
+    f.ba.AddVisible(T("1p"));
+    f.ba.AddVisible(T("1p"));
+    f.ba.AddVisible(T("1p"));
+    for (int i = 0; i < 4; ++i)
+        f.ba.AddVisible(T("2p"));
+    EXPECT_EQ(f.Safety("1p"), 0);  // a terminal has only one neighbour
+}
+
+// ---- pure figures ----------------------------------------------------------------------------
+
+SKyokuInf Kyoku(int bakaze, int kyoku, int oya, std::array<int, 4> point, int honba = 0, int sticks = 0) {
+    SKyokuInf k{};
+    for (int s = 0; s < 4; ++s) {
+        k.entry[s] = s + 1;
+        k.point[s] = point[s];
+    }
+    k.kitya = 1;
+    k.oya = oya;
+    k.bakaze = bakaze;
+    k.kyoku = kyoku;
+    k.honba = honba;
+    k.kyoutaku = sticks;
+    return k;
+}
+
+TEST(MahjongAIPlacement, RankLeaderGapAndNeededPoints) {
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    // Seat 3 trails the dealer (seat 2) by 10000 with one counter and one stick on the table.
+    const SKyokuInf k = Kyoku(2, 2, 2, {25000, 30000, 20000, 25000}, 1, 1);
+    const CMahjongAI::SPlacement p = CMahjongAI::CalcPlacement(k, rule, 3);
+    EXPECT_FALSE(p.oya);
+    EXPECT_FALSE(p.lastChance);  // its seat comes after the dealer's
+    EXPECT_EQ(p.rank, 4);
+    EXPECT_EQ(p.leader, 2);
+    EXPECT_FALSE(p.leads);
+    EXPECT_EQ(p.gap, 10000);
+    EXPECT_EQ(p.needTumo, (10000 - 1000 - 400) * 2 / 3);  // the leader deals
+    EXPECT_EQ(p.needRonLeader, (10000 - 600 - 1000) / 2);
+    EXPECT_EQ(p.needRonOther, 10000 - 300 - 1000);
+
+    const CMahjongAI::SPlacement q = CMahjongAI::CalcPlacement(k, rule, 1);
+    EXPECT_TRUE(q.lastChance);  // South round, seat 1 before the dealer's seat 2
+    EXPECT_EQ(q.rank, 2);
+    EXPECT_EQ(q.needTumo, (5000 - 1000 - 400) * 2 / 3);
+
+    // The leader: the gap is minus its widest margin, and nothing is needed.
+    const CMahjongAI::SPlacement l = CMahjongAI::CalcPlacement(k, rule, 2);
+    EXPECT_TRUE(l.leads);
+    EXPECT_TRUE(l.oya);
+    EXPECT_EQ(l.rank, 1);
+    EXPECT_EQ(l.gap, -10000);
+    EXPECT_EQ(l.needTumo, 0);
+    EXPECT_EQ(l.needRonLeader, 0);
+
+    // Ties: the first seat with the highest score leads.
+    const SKyokuInf even = Kyoku(1, 1, 1, {25000, 25000, 25000, 25000});
+    const CMahjongAI::SPlacement e = CMahjongAI::CalcPlacement(even, rule, 3);
+    EXPECT_EQ(e.leader, 1);
+    EXPECT_EQ(e.rank, 1);
+    EXPECT_EQ(e.gap, 0);
+    // A non-dealer needing points from a non-dealer leader.
+    const SKyokuInf other = Kyoku(1, 1, 4, {33000, 25000, 21000, 21000});
+    EXPECT_EQ(CMahjongAI::CalcPlacement(other, rule, 2).needTumo, 8000 * 4 / 5);
+    // The dealer itself trailing.
+    EXPECT_EQ(CMahjongAI::CalcPlacement(other, rule, 4).needTumo, 12000 * 3 / 4);
+}
+
+TEST(MahjongAIPlacement, WantedValueByRoundHandAndGap) {
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    struct SCase {
+        int bakaze, kyoku, oya, seki;
+        std::array<int, 4> point;
+        int wanted;
+    };
+    const SCase cases[] = {
+        {1, 1, 1, 2, {25000, 25000, 25000, 25000}, 1},  // East round, not the dealer
+        {1, 1, 1, 1, {25000, 25000, 25000, 25000}, 0},  // East round, the dealer
+        {2, 1, 2, 1, {60000, 30000, 5000, 5000}, 0},    // final round, leading
+        {2, 1, 2, 3, {60000, 30000, 5000, 5000}, 1},    // 1st hand, gap 55000
+        {2, 1, 2, 3, {30000, 25000, 25000, 20000}, 0},  // 1st hand, gap 5000
+        {2, 2, 3, 1, {20000, 50000, 15000, 15000}, 2},  // 2nd hand with last chance, gap 30000
+        {2, 2, 3, 1, {25000, 50000, 15000, 10000}, 1},  // ... gap 25000
+        {2, 2, 3, 4, {20000, 50000, 15000, 15000}, 1},  // 2nd hand without, gap 35000
+        {2, 2, 3, 4, {30000, 45000, 15000, 20000}, 0},  // ... gap 25000
+        {2, 3, 4, 1, {30000, 40000, 15000, 15000}, 1},  // 3rd hand with, gap 10000
+        {2, 3, 4, 1, {20000, 40000, 20000, 20000}, 2},  // ... gap 20000
+        {2, 3, 2, 4, {20000, 55000, 20000, 5000}, 2},   // 3rd hand without, gap 50000
+        {2, 4, 4, 1, {21000, 26000, 27000, 26000}, 1},  // 4th hand, gap 6000
+        {2, 4, 4, 2, {40000, 30000, 20000, 10000}, 2},  // 4th hand, gap 10000
+        {2, 4, 4, 3, {40000, 30000, 20000, 10000}, 3},  // 4th hand, gap 20000
+        {2, 4, 1, 2, {45000, 15000, 20000, 20000}, 4},  // 4th hand, gap 30000
+    };
+    for (const SCase& c : cases) {
+        const SKyokuInf k = Kyoku(c.bakaze, c.kyoku, c.oya, c.point);
+        const CMahjongAI::SPlacement p = CMahjongAI::CalcPlacement(k, rule, c.seki);
+        EXPECT_EQ(CMahjongAI::CalcWanted(p, k, rule), c.wanted)
+            << "round " << c.bakaze << " hand " << c.kyoku << " seat " << c.seki;
+    }
+    // An East-only game is in its final round from the start.
+    SRule tonpuu = rule;
+    tonpuu.tonpuu = 1;
+    const SKyokuInf k = Kyoku(1, 4, 4, {45000, 15000, 20000, 20000});
+    EXPECT_EQ(CMahjongAI::CalcWanted(CMahjongAI::CalcPlacement(k, tonpuu, 2), k, tonpuu), 4);
+}
+
+SAgariInf Result(int han, int fu, int mangan = MANGAN_NONE) {
+    SAgariInf a{};
+    a.cha = 1;
+    a.han = han;
+    a.fu = fu;
+    a.yaku[0][0] = 13;
+    a.yaku[0][1] = han;
+    a.mangan = mangan;
+    return a;
+}
+
+TEST(MahjongAIWinValue, HanAndFuWithLimitsAndTheRiichiStep) {
+    struct SCase {
+        int han, fu;
+        bool oya, riiti;
+        int dora, value;
+    };
+    const SCase cases[] = {
+        {1, 30, false, false, 0, 1000},   // 960 rounded up
+        {1, 30, true, false, 0, 1500},    // 1440
+        {4, 30, false, false, 0, 7700},   // 7680: under the 7800 line
+        {4, 40, false, false, 0, 8000},   // 10240: the mangan
+        {3, 70, false, false, 0, 8000},   // 8960: the mangan
+        {4, 30, true, false, 0, 11600},   // 11520: under the 11700 line
+        {5, 30, true, false, 0, 12000},   //
+        {6, 30, false, false, 0, 12000},  // haneman
+        {8, 30, true, false, 0, 24000},   // baiman
+        {11, 30, false, false, 0, 24000}, {11, 30, true, false, 0, 36000},
+        {3, 30, false, true, 2, 2000},   // riichi: two dora off (1 han, 1000), then doubled
+        {4, 30, false, true, 0, 8000},   // 7700 doubled, at most 8000
+        {2, 30, false, true, 0, 4000},   // 2000 doubled
+        {5, 30, false, true, 0, 12000},  // mangan one step up
+        {6, 30, false, true, 0, 16000},  // haneman one step up
+        {8, 30, false, true, 0, 16000},  // baiman stays
+        {4, 30, true, true, 0, 11600},   // the step never lowers a dealer's value
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(CMahjongAI::WinValue(Result(c.han, c.fu), 1, c.oya, c.riiti, c.dora), c.value)
+            << c.han << " han " << c.fu << " fu" << (c.oya ? " dealer" : "") << (c.riiti ? " riichi" : "");
+    }
+    SAgariInf yakuman = Result(0, 0, MANGAN_YAKUMAN);
+    yakuman.move[0] = -32000;
+    yakuman.move[2] = 32000;
+    EXPECT_EQ(CMahjongAI::WinValue(yakuman, 3, false, true, 5), 32000);
+}
+
+TEST(MahjongAIHandIndex, PrefersThePlainTileOfTheKind) {
+    SCha cha{};
+    const std::vector<int> hand = Hai("1m0m5m5p6p");
+    cha.tehaiCount = static_cast<int>(hand.size());
+    std::copy(hand.begin(), hand.end(), cha.tehai);
+    cha.tumo = T("5m");
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("5m")), 0);  // the drawn tile, plain
+    cha.tumo = T("0m");
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("5m")), 3);  // the plain hand tile, not the red ones
+    cha.tumo = T("0p");
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("5p")), 4);
+    cha.tehai[3] = T("0p");
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("5p")), 4);  // only red ones: the first hand tile
+    cha.tehaiCount = 3;
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("5p")), 0);  // only the drawn red one
+    EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("9s")), -1);
+}
+
+// ---- characters ------------------------------------------------------------------------------
+
+TEST(MahjongAICharacters, MemberRecordsCarryTheCharacter) {
+    struct SCase {
+        int no;
+        const char* name;
+        const char* comment;
+        const char* extra;
+        int faceNo, faceSet;
+        std::array<int, 4> profile;
+        std::array<int, 5> param;
+    };
+    const SCase cases[] = {
+        {1, "ダイウチ君", "今日も代打ち頑張ります", "", 23, 1, {72, 39, 43, 25}, {5, 5, 10, 5, 5}},
+        {2,
+         "ダイウチ君の父",
+         "今日も代打ち頑張るかのう",
+         "・第1回VIP優勝(?)",
+         16,
+         1,
+         {56, 38, 61, 53},
+         {5, 8, 10, 3, 4}},
+        {3,
+         "ダイウチ君の姉",
+         "今日も代打ち頑張りますね",
+         "・第1回VIP優勝(?)",
+         20,
+         2,
+         {35, 42, 51, 28},
+         {8, 3, 10, 10, 8}},
+        {4, "ダイウチ君の祖父", "今日も代打ち頑張るべ", "", 15, 3, {33, 11, 31, 99}, {7, 5, 10, 7, 6}},
+        {5, "ダイウチ君のおば", "今日も代打ち頑張りますわよ", "", 61, 2, {22, 88, 7, 49}, {6, 5, 9, 10, 5}},
+        {6, "ダイウチ君の隠し子", "今日も代打ち頑張りまちゅ", "", 56, 6, {8, 23, 1, 1}, {7, 5, 8, 5, 10}},
+        {7, "ダイウチ君の弟子", "今日も代打ち頑張りまっせ", "", 64, 5, {17, 64, 18, 19}, {8, 4, 7, 9, 9}},
+        {8, "ダイウチ君の友", "今日も代打ち頑張るぞ！", "", 35, 4, {78, 64, 42, 24}, {9, 3, 6, 10, 10}},
+    };
+    for (const SCase& c : cases) {
+        const stWBNSVC_TAKUMEMBER_DETAIL* d = CMahjongAI::GetCharacterInfo(c.no);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Utf8(d->handleName), c.name);
+        EXPECT_EQ(Utf8(d->comment), c.comment);
+        EXPECT_EQ(Utf8(d->profile2), c.extra);
+        EXPECT_EQ(Utf8(d->rankName), "無階級");
+        EXPECT_EQ(d->faceNo, c.faceNo);
+        EXPECT_EQ(d->faceSet, c.faceSet);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(d->profile[i], c.profile[i] * 100) << c.no;  // stored times 100
+        for (int i = 4; i < 8; ++i)
+            EXPECT_EQ(d->profile[i], 0xFFFF) << c.no;  // no statistics
+        EXPECT_EQ(d->point, -1);
+        EXPECT_EQ(d->faceFile[0], 0);
+        int param[CMahjongAI::kParamCount];
+        ASSERT_TRUE(CMahjongAI::GetCharacterParams(c.no, param));
+        EXPECT_EQ(std::vector<int>(param, param + 5), std::vector<int>(c.param.begin(), c.param.end()));
+        CMahjongAI ai(1, c.no);
+        EXPECT_EQ(ai.GetCharacter(), c.no);
+        EXPECT_EQ(ai.GetAIIdentity(), c.no);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(ai.GetParam(i), c.param[i - 1]);
+    }
+    EXPECT_EQ(CMahjongAI::GetCharacterInfo(0), nullptr);
+    EXPECT_EQ(CMahjongAI::GetCharacterInfo(9), nullptr);
+}
+
+TEST(MahjongAICharacters, EveryEightInARowAreAllDifferent) {
+    CMahjongAI::ResetCharacterChoice();
+    std::vector<int> picks;
+    for (int i = 0; i < 16; ++i) {
+        CMahjongAI ai(1);
+        picks.push_back(ai.GetCharacter());
+    }
+    // The first eight use every character once; the ninth starts a fresh cycle, so the next
+    // eight do too.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::set<int> seen(picks.begin() + cycle * 8, picks.begin() + cycle * 8 + 8);
+        EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "cycle " << cycle;
+    }
+}
+
+}  // namespace
