@@ -410,6 +410,291 @@ TEST(MahjongAIHandIndex, PrefersThePlainTileOfTheKind) {
     EXPECT_EQ(CMahjongAI::KindToTehaiNo(cha, T("9s")), -1);
 }
 
+// ---- per-hand steps on a player control of its own ----------------------------------------------
+
+// Opens the per-hand steps of the computer player to a test that holds its own player control.
+class CProbeAI : public CMahjongAI {
+public:
+    explicit CProbeAI(int character) : CMahjongAI(1, character) {}
+    using CMahjongAI::CalcKeepValues;
+    using CMahjongAI::ChooseDiscardKind;
+    using CMahjongAI::HandStart;
+    using CMahjongAI::OtherSute;
+    using CMahjongAI::OwnTumo;
+    using CMahjongAI::SView;
+    using CMahjongAI::SyncDora;
+    using CMahjongAI::WantAgari;
+    using CMahjongAI::WantPon;
+    using CMahjongAI::WantRiiti;
+};
+
+// One seat at a table: its player control dealt a hand, and the view the computer player reads.
+struct SSeat {
+    SRule rule{};
+    CPlayerCtrl me;
+    CProbeAI ai;
+    CProbeAI::SView v;
+
+    // seki 1-4, dealer oya; by default the East round of an East-South game, everybody at 25000.
+    SSeat(int character, int seki, int oya, const std::string& hand, const std::string& indicator = "4s",
+          const SKyokuInf* kyoku = nullptr)
+        : ai(character) {
+        SetPredefinedRule(&rule, 0, 0);
+        const std::vector<int> tiles = Hai(hand);
+        EXPECT_EQ(tiles.size(), 13u) << hand;
+        int tehai[MJ_TEHAI_MAX] = {};
+        std::copy(tiles.begin(), tiles.begin() + std::min<size_t>(tiles.size(), 13), tehai);
+        EXPECT_TRUE(me.GameStart(rule, seki, seki, 25000));
+        EXPECT_TRUE(me.KyokuStart(tehai, oya, 25000));
+        v.seki = seki;
+        v.kaze = me.GetKaze();
+        v.nokori = 69;
+        v.doraShown = 1;
+        v.dora[0] = T(indicator);
+        v.kyoku = kyoku ? *kyoku : Kyoku(1, 1, oya, {25000, 25000, 25000, 25000});
+        v.rule = &rule;
+        int kaze[4], point[4];
+        for (int pos = 0; pos < 4; ++pos) {
+            kaze[pos] = (seki + pos - oya + 8) % 4 + 1;
+            point[pos] = v.kyoku.point[(seki + pos - 1) % 4];
+        }
+        ai.HandStart(me, v, kaze, point);
+    }
+    // The own draw and everything the computer player works out for it.
+    void Draw(const std::string& tile, int nokori = 69) {
+        v.nokori = nokori;
+        ASSERT_TRUE(me.Tumo(me.GetCha(), T(tile)));
+        ai.SyncDora(v);
+        ai.OwnTumo(me, v);
+    }
+    int Discard() const { return ai.ChooseDiscardKind(v, nullptr, 0); }
+};
+
+TEST(MahjongAITargets, HandStartAimsAtTheBigHands) {
+    struct SCase {
+        int character, seki;
+        const char* hand;
+        int target, mode;
+        const char* wanted;  // a kind that then weighs 200
+    };
+    const SCase cases[] = {
+        // Nine kinds of terminals and honours: enough for the yakuman-minded, not for the first.
+        {8, 2, "19m19p19s123z2345m", CMahjongAI::TARGET_KOKUSHI, CMahjongAI::MODE_MENZEN, "9p"},
+        {1, 2, "19m19p19s123z2345m", CMahjongAI::TARGET_NONE, CMahjongAI::MODE_FREE, nullptr},
+        {8, 2, "111222z5566z7z23m", CMahjongAI::TARGET_TSUUIISOU, CMahjongAI::MODE_NAKI, "7z"},
+        {1, 2, "1112223344z234m", CMahjongAI::TARGET_SUUSHII, CMahjongAI::MODE_NAKI, "4z"},
+        {1, 2, "5556677z234567m", CMahjongAI::TARGET_DAISANGEN, CMahjongAI::MODE_NAKI, "6z"},
+        {1, 2, "555z123456789m1p", CMahjongAI::TARGET_YAKUHAI, CMahjongAI::MODE_NAKI, "5z"},
+        {1, 2, "22z123456789m1p5s", CMahjongAI::TARGET_YAKUHAI, CMahjongAI::MODE_NAKI,
+         "2z"},  // seat wind pair
+        {1, 2, "33z123456789m1p5s", CMahjongAI::TARGET_NONE, CMahjongAI::MODE_FREE,
+         nullptr},  // West is nothing
+        {1, 1, "1z123456789m1p5p5s", CMahjongAI::TARGET_DOUBLE_WIND, CMahjongAI::MODE_NAKI, "1z"},
+    };
+    for (const SCase& c : cases) {
+        SSeat seat(c.character, c.seki, 1, c.hand);
+        EXPECT_EQ(seat.ai.GetTarget(), c.target) << c.hand;
+        EXPECT_EQ(seat.ai.GetMode(), c.mode) << c.hand;
+        if (c.wanted) {
+            EXPECT_EQ(seat.ai.GetTargetWeight(T(c.wanted)), CMahjongAI::kWeightWant) << c.hand;
+        }
+    }
+}
+
+TEST(MahjongAITargets, ThirteenOrphansWeightsAndGivingUp) {
+    SSeat seat(8, 2, 1, "19m19p19s123z2345m");
+    EXPECT_EQ(seat.ai.GetTargetWeight(T("5m")), CMahjongAI::kWeightReject);
+    // Three of a kind seen do not end it; the fourth does.
+    for (int i = 0; i < 3; ++i)
+        seat.ai.OtherSute(1, T("7z"));
+    EXPECT_EQ(seat.ai.GetTarget(), CMahjongAI::TARGET_KOKUSHI);
+    seat.ai.OtherSute(3, T("7z"));
+    EXPECT_EQ(seat.ai.GetTarget(), CMahjongAI::TARGET_NONE);
+    EXPECT_EQ(seat.ai.GetMode(), CMahjongAI::MODE_FREE);
+    EXPECT_EQ(seat.ai.GetTargetWeight(T("5m")), 0);
+    EXPECT_EQ(seat.ai.GetStatusCha(3).GetMark(T("7z")), CAIStatusCha::MARK_GENBUTU);
+}
+
+TEST(MahjongAITargets, DrawTimeTargets) {
+    struct SCase {
+        int character;
+        const char* hand;
+        const char* draw;
+        int target, arg;
+    };
+    const SCase cases[] = {
+        // Ten characters: the half flush in that suit.
+        {1, "1234567m99m1p5p9s1z", "2m", CMahjongAI::TARGET_HONITSU, 1},
+        // Five pairs with a closed-hand character: seven pairs first.
+        {2, "11m33m55p77p99s136z", "2m", CMahjongAI::TARGET_CHIITOI, 0},
+        // Two triplets and two pairs with a calling character: toitoi first.
+        {3, "111m333p55s77s2z48m", "9p", CMahjongAI::TARGET_TOITOI, 0},
+        // Seven of the nine tiles of 3-4-5 in the three suits.
+        {2, "345m345p34s1z9m19p5z", "7z", CMahjongAI::TARGET_SANSHOKU, 3},
+    };
+    for (const SCase& c : cases) {
+        SSeat seat(c.character, 2, 1, c.hand);
+        seat.Draw(c.draw);
+        EXPECT_EQ(seat.ai.GetTarget(), c.target) << c.hand;
+        EXPECT_EQ(seat.ai.GetTargetArg(), c.arg) << c.hand;
+    }
+    SSeat flush(1, 2, 1, "1234567m99m1p5p9s1z");
+    flush.Draw("2m");
+    EXPECT_EQ(flush.ai.GetTargetWeight(T("5m")), CMahjongAI::kWeightWant);
+    EXPECT_EQ(flush.ai.GetTargetWeight(T("1z")), CMahjongAI::kWeightWant);
+    EXPECT_EQ(flush.ai.GetTargetWeight(T("5p")), CMahjongAI::kWeightReject);
+    EXPECT_EQ(flush.Discard(), T("1p"));  // rejected and unconnected
+}
+
+TEST(MahjongAIKeep, KeepValuesFollowTheShapes) {
+    SSeat seat(1, 2, 1, "123m55p777s122z9p4s");
+    seat.Draw("6s");
+    const std::pair<const char*, int> expected[] = {
+        {"1m", 50},  // bottom of a run with nothing above
+        {"2m", 55},  // inside a run
+        {"3m", 50},  // top of a run
+        {"5p", 20},  // an unconnected pair
+        {"9p", 0},   // isolated
+        {"7s", 50},  // a triplet
+        {"4s", 12},  // 4-6 gap
+        {"6s", 30},  // 6-7 side by side
+        {"1z", 0},   // a single honour
+        {"2z", 25},  // an honour pair
+        {"8m", 0},   // not held
+    };
+    for (const auto& [kind, keep] : expected)
+        EXPECT_EQ(seat.ai.GetKeepValue(T(kind)), keep) << kind;
+    // Next to the dora (5s): a small bonus; the seat wind pair is the target.
+    EXPECT_EQ(seat.ai.GetBonus(T("4s")), 2);
+    EXPECT_EQ(seat.ai.GetBonus(T("6s")), 2);
+    EXPECT_EQ(seat.ai.GetTarget(), CMahjongAI::TARGET_YAKUHAI);
+    // The round wind single is the cheapest to give up.
+    EXPECT_EQ(seat.Discard(), T("1z"));
+    // Forbidding it moves the choice on.
+    const int forbid[2] = {T("1z"), T("9p")};
+    EXPECT_EQ(seat.ai.ChooseDiscardKind(seat.v, forbid, 1), T("9p"));
+    EXPECT_EQ(seat.ai.ChooseDiscardKind(seat.v, forbid, 2), T("4s"));
+}
+
+TEST(MahjongAIKeep, TenpaiDiscardsCountLiveTilesAndDecideRiichi) {
+    // Throwing 9m waits on 1s and 4s: eight live tiles.
+    SSeat open(1, 2, 1, "123m456p789s23s55z", "8p");
+    open.Draw("9m");
+    EXPECT_EQ(open.ai.GetKeepValue(T("9m")), -5 * 8 - 800);
+    EXPECT_EQ(open.Discard(), T("9m"));
+    EXPECT_TRUE(open.ai.WantRiiti(open.v));
+    // Riichi wants more than (1 + 1.5) x 5 x (2 - 1/70) = 24.8 below -800 for this character:
+    // five live tiles are enough, four are not.
+    SSeat five(1, 2, 1, "123m456p789s23s55z", "8p");
+    for (int i = 0; i < 3; ++i)
+        five.ai.OtherSute(1, T("1s"));
+    five.Draw("9m");
+    EXPECT_EQ(five.ai.GetKeepValue(T("9m")), -825);
+    EXPECT_TRUE(five.ai.WantRiiti(five.v));
+    SSeat four(1, 2, 1, "123m456p789s23s55z", "8p");
+    for (int i = 0; i < 4; ++i)
+        four.ai.OtherSute(3, T("1s"));
+    four.Draw("9m");
+    EXPECT_EQ(four.ai.GetKeepValue(T("9m")), -820);
+    EXPECT_FALSE(four.ai.WantRiiti(four.v));
+    // Too late in the wall: no riichi, even with every tile live.
+    SSeat late(1, 2, 1, "123m456p789s23s55z", "8p");
+    late.Draw("9m", 3);
+    EXPECT_FALSE(late.ai.WantRiiti(late.v));
+    EXPECT_NE(late.ai.GetMode(), CMahjongAI::MODE_DEFENCE);  // it is tenpai
+}
+
+TEST(MahjongAIKeep, NoTenpaiNearTheEndMeansDefence) {
+    SSeat seat(1, 2, 1, "123m456p789s1357z");
+    for (int pos = 1; pos <= 3; ++pos)
+        seat.ai.OtherSute(pos, T("4p"));  // thrown by everyone: the safest tile
+    seat.Draw("2p", 3);
+    EXPECT_EQ(seat.ai.GetMode(), CMahjongAI::MODE_DEFENCE);
+    EXPECT_TRUE(seat.ai.IsWatched(1));
+    EXPECT_EQ(seat.ai.GetSafety(T("4p")), CMahjongAI::kSafetyFull);
+    EXPECT_EQ(seat.Discard(), T("4p"));
+    // With more of the wall left it keeps building the hand.
+    SSeat early(1, 2, 1, "123m456p789s1357z");
+    for (int pos = 1; pos <= 3; ++pos)
+        early.ai.OtherSute(pos, T("4p"));
+    early.Draw("2p", 4);
+    EXPECT_EQ(early.ai.GetMode(), CMahjongAI::MODE_FREE);
+    EXPECT_NE(early.Discard(), T("4p"));
+}
+
+TEST(MahjongAICalls, PonOfValueHonoursWithoutATarget) {
+    // p1 / 10 + x > 1, x by seat wind (0.9 0.5 0.2 0), -0.1 in the East round of an East-South
+    // game, +0.1 with the gap within -19999..999 (even scores: 0); the dealer is seat 1.
+    struct SCase {
+        int character, seki;
+        const char* tile;
+        bool pon;
+    };
+    const SCase cases[] = {
+        {1, 2, "5z", false},  // 0.5 + 0.5 = 1.0: not above 1
+        {8, 2, "5z", true},   // 0.9 + 0.5
+        {8, 3, "5z", true},   // 0.9 + 0.2
+        {3, 3, "5z", false},  // 0.8 + 0.2
+        {8, 4, "5z", false},  // 0.9 + 0
+        {8, 2, "2z", true},   // the seat wind
+        {8, 3, "1z", true},   // the round wind
+        {8, 2, "3z", false},  // any other wind
+        {8, 2, "5m", false},  // and any suit
+    };
+    for (const SCase& c : cases) {
+        SSeat seat(c.character, c.seki, 1, "1357m2468p59s125z");
+        ASSERT_EQ(seat.ai.GetTarget(), CMahjongAI::TARGET_NONE);
+        EXPECT_EQ(seat.ai.WantPon(seat.me, seat.v, T(c.tile)), c.pon)
+            << "character " << c.character << " seat " << c.seki << " " << c.tile;
+    }
+    // A closed-hand target calls nothing, even what it wants.
+    SSeat pairs(2, 2, 1, "11m33m55p77p99s136z");
+    pairs.Draw("2m");
+    ASSERT_EQ(pairs.ai.GetMode(), CMahjongAI::MODE_MENZEN);
+    EXPECT_FALSE(pairs.ai.WantPon(pairs.me, pairs.v, T("1m")));
+    // Toitoi calls a pair it holds; a flush calls what it wants, but not a tile of another suit.
+    SSeat toitoi(3, 2, 1, "111m333p55s77s2z48m");
+    toitoi.Draw("9p");
+    EXPECT_TRUE(toitoi.ai.WantPon(toitoi.me, toitoi.v, T("5s")));
+    SSeat flush(1, 2, 1, "1234567m99m1p5p9s1z");
+    flush.Draw("2m");
+    EXPECT_TRUE(flush.ai.WantPon(flush.me, flush.v, T("1z")));
+    EXPECT_FALSE(flush.ai.WantPon(flush.me, flush.v, T("9m")));  // a pair worth keeping (20)
+    EXPECT_FALSE(flush.ai.WantPon(flush.me, flush.v, T("5p")));
+}
+
+TEST(MahjongAICalls, LastChanceRefusesASmallWinThatChangesNothing) {
+    // South 4, seat 4 deals; seat 1 has the last chance and trails seat 2 by 9000.
+    const SKyokuInf k = Kyoku(2, 4, 4, {20000, 29000, 26000, 25000});
+    SSeat seat(1, 1, 4, "123m456p789s23s55z", "4s", &k);
+    ASSERT_TRUE(seat.ai.GetPlacement().lastChance);
+    EXPECT_EQ(seat.ai.GetPlacement().needRonOther, 9000);
+    EXPECT_EQ(seat.ai.GetPlacement().needRonLeader, 4500);
+    const int now[4] = {20000, 29000, 26000, 25000};
+    auto ron = [](int payer, int points) {
+        SAgariInf a = Result(2, 30);
+        a.han = points == 2000 ? 2 : 4;
+        a.fu = points == 2000 ? 30 : 40;
+        a.furikomi = payer;
+        a.move[0] = points;
+        a.move[payer - 1] = -points;
+        return a;
+    };
+    // 2000 off seat 3: under the 9000 needed and the rank stays 4th.
+    EXPECT_FALSE(seat.ai.WantAgari(ron(3, 2000), seat.v, false, 3, false, 0, now));
+    // 8000 off seat 3: still under 9000, but it climbs to 2nd.
+    EXPECT_TRUE(seat.ai.WantAgari(ron(3, 8000), seat.v, false, 3, false, 0, now));
+    // 8000 off the leader: enough.
+    EXPECT_TRUE(seat.ai.WantAgari(ron(2, 8000), seat.v, false, 2, false, 0, now));
+    // Chombo results are never taken.
+    SAgariInf chombo = ron(3, 8000);
+    chombo.yaku[0][0] = 53;
+    EXPECT_FALSE(seat.ai.WantAgari(chombo, seat.v, false, 3, false, 0, now));
+    // Without the last chance every win is taken.
+    SSeat early(1, 1, 1, "123m456p789s23s55z");
+    EXPECT_TRUE(early.ai.WantAgari(ron(3, 2000), early.v, false, 3, false, 0, now));
+}
+
 // ---- characters ------------------------------------------------------------------------------
 
 TEST(MahjongAICharacters, MemberRecordsCarryTheCharacter) {
