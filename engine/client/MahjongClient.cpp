@@ -10,7 +10,7 @@
 //
 // Seats are 1-4 in order of play; positions 0-3 are relative to the own seat (0 own, 1 next,
 // 2 opposite, 3 previous). A client without a seat (a spectator before it chose a viewpoint)
-// answers positions as seen from seat 1 and is offered nothing.
+// answers positions as seen from seat 1; a spectator is never offered anything.
 #include "MahjongClient.h"
 
 #include <algorithm>
@@ -243,7 +243,7 @@ int CMahjongClient::OnTumoRecord(const void* data, int len) {
     for (int s = 1; s <= MJ_SEAT_COUNT; ++s)
         PlayerInSeki(s).Tumo(tumo.seat, tumo.tile);
     // A draw from an empty wall brings no tile to act on.
-    if (tumo.seat == m_seki && TileKind(tumo.tile) != 0) OfferOwnTumo();
+    if (tumo.seat == m_seki && CanAct() && TileKind(tumo.tile) != 0) OfferOwnTumo();
     return NOTIFY_TUMO;
 }
 
@@ -308,7 +308,8 @@ int CMahjongClient::OnCmdRecord(const void* data, int len) {
             // The caller now holds one tile to discard in the drawn-tile slot.
             const int kind = cmd.cmd == CMD_CHIE ? LAST_CHIE : LAST_PON;
             m_last = SLastAction{seki, kind, PlayerInSeki(seki).GetTumo()};
-            if (seki == m_seki && MyPlayer()->GetTumo() != 0) OfferSuteAfterCall(cmd.cmd, cmd.fuuro);
+            if (seki == m_seki && CanAct() && MyPlayer()->GetTumo() != 0)
+                OfferSuteAfterCall(cmd.cmd, cmd.fuuro);
             return cmd.cmd == CMD_CHIE ? NOTIFY_CHIE : NOTIFY_PON;
         }
         case CMD_KAN: {
@@ -316,7 +317,7 @@ int CMahjongClient::OnCmdRecord(const void* data, int len) {
                 PlayerInSeki(s).CmdNaki(seki, cmd.fuuro);
             m_last = SLastAction{seki, LAST_KAN, cmd.fuuro.tile};
             // An added kan shows its tile to everybody: robbing it is a ron.
-            if (cmd.fuuro.type == FUURO_KAKAN && seki != m_seki && HasOwnSeki() &&
+            if (cmd.fuuro.type == FUURO_KAKAN && seki != m_seki && CanAct() &&
                 TileKind(cmd.fuuro.tile) != 0 && CanAgari()) {
                 AddCommand(SEL_AGARI);
             }
@@ -379,7 +380,7 @@ void CMahjongClient::OfferOwnTumo() {
 }
 
 void CMahjongClient::OfferCalls(int discarder, int tile) {
-    if (!HasOwnSeki() || TileKind(tile) == 0) return;
+    if (!CanAct() || TileKind(tile) == 0) return;
     const CPlayerCtrl& me = *MyPlayer();
     if (me.IsRiiti() == RIITI_NONE && m_dora.nokori >= 1) {
         std::array<CPlayerCtrl::SHaiPair, kCandidateMax> pairs{};

@@ -169,6 +169,8 @@ private:
     int BaseSeki() const;
     CPlayerCtrl& PlayerInSeki(int seki) { return m_players[seki - 1]; }
     bool HasOwnSeki() const { return m_seki >= 1 && m_seki <= MJ_SEAT_COUNT; }
+    // Commands are offered to a player's own seat only, never to a spectator's viewpoint.
+    bool CanAct() const { return HasOwnSeki() && !IsWatcher(); }
     SSelCommand* AddCommand(int kind);
     const SSelCommand* FindCommand(int kind) const;
     int OnTumoRecord(const void* data, int len);
