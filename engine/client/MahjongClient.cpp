@@ -40,6 +40,11 @@ constexpr int kForbidCountSlot = 10;
 constexpr int kForbidSlot = 11;
 constexpr int kCandidateMax = 6;
 
+// A seat difference as a position 0-3 (small arguments only; callers reduce theirs first).
+int Wrap(int n) {
+    return ((n % MJ_SEAT_COUNT) + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
+}
+
 bool IsSeat(int seki) {
     return seki >= 1 && seki <= MJ_SEAT_COUNT;
 }
@@ -476,11 +481,11 @@ void CMahjongClient::SetMySeki(int seki) {
 }
 
 int CMahjongClient::GetSeki(int pos) const {
-    return ((pos + BaseSeki() - 1) % MJ_SEAT_COUNT + MJ_SEAT_COUNT) % MJ_SEAT_COUNT + 1;
+    return Wrap(pos % MJ_SEAT_COUNT + BaseSeki() - 1) + 1;
 }
 
 int CMahjongClient::SekiToPos(int seki) const {
-    return ((seki - BaseSeki()) % MJ_SEAT_COUNT + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
+    return Wrap(seki % MJ_SEAT_COUNT - BaseSeki());
 }
 
 int CMahjongClient::EntryToSeki(int entry) const {
@@ -506,7 +511,7 @@ const CPlayerCtrl* CMahjongClient::GetPlayerCtrlInSeki(int seki) const {
 CPlayerCtrl* CMahjongClient::TumoBanPlayer(int pos) {
     const int turn = m_kyoku.tumoBan;
     if (!IsSeat(turn)) return nullptr;
-    const int seki = ((turn - 1 + pos) % MJ_SEAT_COUNT + MJ_SEAT_COUNT) % MJ_SEAT_COUNT + 1;
+    const int seki = Wrap(turn - 1 + pos % MJ_SEAT_COUNT) + 1;
     return &m_players[seki - 1];
 }
 
@@ -675,7 +680,7 @@ bool CMahjongClient::ExecChie(int tileA, int tileB) {
 bool CMahjongClient::ExecPon(int tileA, int tileB) {
     if (!IsOfferedPair(SEL_PON, tileA, tileB)) return false;
     const int called = m_last.tile;
-    const int dir = ((m_last.seat - m_seki) % MJ_SEAT_COUNT + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
+    const int dir = Wrap(m_last.seat - m_seki);
     SCmdInf cmd{};
     cmd.cmd = CMD_PON;
     cmd.cha = m_seki;
@@ -723,7 +728,7 @@ bool CMahjongClient::ExecKan(int tile) {
     SFuuro& f = cmd.fuuro;
     f.type = type;
     f.from = m_last.seat;
-    f.fromPos = ((m_last.seat - m_seki) % MJ_SEAT_COUNT + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
+    f.fromPos = Wrap(m_last.seat - m_seki);
     switch (type) {
         case FUURO_ANKAN:
             if (n != 4) return false;
