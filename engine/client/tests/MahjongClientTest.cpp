@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -820,6 +821,49 @@ TEST(MahjongClient, BadSeatsAndTileCodesAreSkipped) {
     t.target.Take();
     EXPECT_FALSE(t.Tumo(6, T("1m")));
     EXPECT_TRUE(t.target.Take().empty());
+}
+
+TEST(MahjongClient, ArbitraryRecordsNeverBreakTheClient) {
+    // Records of every kind with arbitrary contents and lengths, a game's worth at a time: the
+    // sanitizers catch any read or write out of place, and every query keeps answering.
+    std::mt19937 rng(20240611);
+    const uint8_t steps[] = {MJ_STEP_TUMO, MJ_STEP_SUTE, MJ_STEP_CMD};
+    for (int game = 0; game < 20; ++game) {
+        CClientTable t(1 + game % 4);
+        t.client.SetNoPause(true);
+        t.Start({"123m456p789s2255z", "46p555p123m789s11z", "", "19m19p19s1234z234m"});
+        for (int i = 0; i < 300; ++i) {
+            Bytes data(rng() % 300);
+            for (uint8_t& b : data)
+                b = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : rng() % 40);
+            if (!data.empty()) data[0] = steps[rng() % 3];
+            CCmnData payload;
+            if (!data.empty()) {
+                ASSERT_TRUE(payload.Set(data.data(), static_cast<int>(data.size())));
+            }
+            const uint8_t types[] = {TGM_PKT_COMMAND,     TGM_PKT_COMMAND,   TGM_PKT_COMMAND,
+                                     TGM_PKT_STAGE_START, TGM_PKT_STAGE_END, TGM_PKT_GAME_START};
+            t.Feed(types[rng() % 6], payload);
+            // Whatever was offered can be answered without harm.
+            for (int c = 0; c < t.client.GetSelCommandCount(); ++c) {
+                const auto& cmd = t.client.GetSelCommand(c);
+                t.client.ExecChie(cmd.slot[0], cmd.slot[1]);
+                t.client.ExecPon(cmd.slot[0], cmd.slot[1]);
+                t.client.ExecKan(cmd.slot[0]);
+            }
+            t.client.ExecRon();
+            t.client.ExecRiiti(static_cast<int>(rng() % 16) - 1, static_cast<int>(rng() % 2));
+            t.client.ExecSute(static_cast<int>(rng() % 16) - 1);
+            int dora[2][5];
+            t.client.GetDoraList(dora);
+            for (int pos = 0; pos < 4; ++pos) {
+                t.client.AgariInf(pos);
+                t.client.CmdInf(pos);
+                ASSERT_NE(t.client.GetCha(pos), nullptr);
+            }
+            t.client.HaiToTehaiNo(static_cast<int>(rng() % 256));
+        }
+    }
 }
 
 // ---- table information --------------------------------------------------------------------------
