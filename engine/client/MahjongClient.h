@@ -150,6 +150,9 @@ protected:
     // Calls OnNotify with the record's sequence number (the current one when seq is 0).
     void NotifyUI(int code, uint32_t seq);
     CMahjongCalculator& Calculator() { return *m_calc; }
+    // The viewpoint of a client that takes no seat in the game (spectator, replay): 1-4, or 0
+    // for none. A player's own seat comes from the game-start record instead.
+    void SetMySeki(int seki);
 
 private:
     // Implementation details are the implementer's; the members below are the contract of
@@ -161,6 +164,21 @@ private:
     void OfferSuteAfterCall(int kind, const SFuuro& fuuro);
     int GetKanKind(int tile) const;
     bool SendAnswer(const void* data, int len, uint32_t seq = 0);
+    // Helpers of the record handlers and the command builders.
+    void Notify(int code, uint32_t seq, bool replay);
+    int BaseSeki() const;
+    CPlayerCtrl& PlayerInSeki(int seki) { return m_players[seki - 1]; }
+    bool HasOwnSeki() const { return m_seki >= 1 && m_seki <= MJ_SEAT_COUNT; }
+    // Commands are offered to a player's own seat only, never to a spectator's viewpoint.
+    bool CanAct() const { return HasOwnSeki() && !IsWatcher(); }
+    SSelCommand* AddCommand(int kind);
+    const SSelCommand* FindCommand(int kind) const;
+    int OnTumoRecord(const void* data, int len);
+    int OnSuteRecord(const void* data, int len);
+    int OnCmdRecord(const void* data, int len);
+    bool SendCmdInf(const SCmdInf& cmd);
+    bool SendSute(const SSuteInf& sute);
+    bool IsOfferedPair(int kind, int a, int b) const;
 
     int m_seki = 0;
     SRule m_rule{};
@@ -183,4 +201,6 @@ private:
     std::unique_ptr<CMahjongCalculator> m_calc;
     int m_special = 0;
     bool m_noPause = false;
+    // Stable copies of the framework's member records handed out by GetMemberInfo, by entry - 1.
+    stWBNSVC_TAKUMEMBER_DETAIL m_memberCopy[MJ_SEAT_COUNT]{};
 };
