@@ -8,11 +8,15 @@
 
 #include "AIStatusBa.h"
 #include "AIStatusCha.h"
+#include "CmnData.h"
 #include "CmnSjis.h"
 #include "MahjongAI.h"
+#include "MahjongProtocol.h"
 #include "PaiNotation.h"
 #include "PlayerCtrl.h"
 #include "Rule.h"
+#include "TgmPacket.h"
+#include "ZELTGM_AICtrl.h"
 
 namespace {
 
@@ -772,6 +776,296 @@ TEST(MahjongAICharacters, EveryEightInARowAreAllDifferent) {
         std::set<int> seen(picks.begin() + cycle * 8, picks.begin() + cycle * 8 + 8);
         EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "cycle " << cycle;
     }
+}
+
+// ---- decisions through the client ---------------------------------------------------------------
+
+// A computer player at a table that exists only in the test: the server's records are encoded
+// with the protocol's encoders and handed to a computer-player control, exactly as the server
+// control does, and the answer is read back the same way.
+class CAITable {
+public:
+    CAITable(int character, int seat, int ruleKind = 0) : ai(seat, character), ctrl(&ai, seat) {
+        SetPredefinedRule(&rule, ruleKind, 0);
+        kyoku = Kyoku(1, 1, 1, {25000, 25000, 25000, 25000});
+        dora = SDoraInf{69,
+                        1,
+                        {T("5z"), T("1z"), T("2z"), T("3z"), T("4z")},
+                        {T("9m"), T("9p"), T("9s"), T("6z"), T("7z")}};
+    }
+
+    // One server packet; answers whether the computer player had a decision to make.
+    bool Feed(uint8_t type, const CCmnData& payload) {
+        ++seq;
+        CCmnData packet;
+        EXPECT_TRUE(CTgmPacket::Build(&packet, CTgmPacket::MakeHeader(type, 0, TGM_TARGET_ALL, 0, seq),
+                                      payload.Size() > 0 ? payload.Data(0) : nullptr, payload.Size()));
+        return ctrl.Process(packet.Data(0), packet.Size());
+    }
+
+    // Game and hand start; the hands of seats 1-4 (the others get a hand that waits on nothing).
+    void Start(const std::string& ownHand, int seat) {
+        SMjGameStart game{rule, kyoku};
+        CCmnData payload;
+        ASSERT_TRUE(MJ_EncodeGameStart(game, &payload));
+        EXPECT_FALSE(Feed(TGM_PKT_GAME_START, payload));
+        ASSERT_EQ(ai.GetMySeki(), seat);
+        SMjStageStart stage{};
+        stage.kyoku = kyoku;
+        stage.dora = dora;
+        for (int s = 1; s <= 4; ++s) {
+            const std::vector<int> tiles = Hai(s == seat ? ownHand : "147m258p369s1357z");
+            ASSERT_EQ(tiles.size(), 13u);
+            std::copy(tiles.begin(), tiles.end(), stage.hands[s - 1].begin());
+        }
+        ASSERT_TRUE(MJ_EncodeStageStart(stage, &payload));
+        EXPECT_FALSE(Feed(TGM_PKT_STAGE_START, payload));
+    }
+
+    bool Tumo(int seat, const std::string& tile) {
+        SMjTumo tumo{};
+        tumo.seat = seat;
+        tumo.tile = T(tile);
+        tumo.dora = dora;
+        std::copy(std::begin(kyoku.point), std::end(kyoku.point), tumo.point);
+        CCmnData payload;
+        EXPECT_TRUE(MJ_EncodeTumo(tumo, &payload));
+        return Feed(TGM_PKT_COMMAND, payload);
+    }
+
+    bool Sute(const std::string& tile, int tedasi = 0) {
+        CCmnData payload;
+        EXPECT_TRUE(MJ_EncodeSute(SSuteInf{T(tile), tedasi, 0}, &payload));
+        return Feed(TGM_PKT_COMMAND, payload);
+    }
+
+    // Another seat draws a tile and throws it; answers whether the computer player had a decision.
+    bool DrawAndThrow(int seat, const std::string& tile) {
+        EXPECT_FALSE(Tumo(seat, tile));
+        return Sute(tile);
+    }
+
+    bool Cmd(int seat, const SCmdInf& cmd) {
+        SMjCmdStep step{};
+        step.seat = seat;
+        step.count = 1;
+        step.chosen = cmd;
+        CCmnData payload;
+        EXPECT_TRUE(MJ_EncodeCmdStep(step, &payload));
+        return Feed(TGM_PKT_COMMAND, payload);
+    }
+
+    // The computer player's answer to the last packet, as the server control reads it.
+    SMjAnswer Answer() {
+        SMjAnswer answer{};
+        CCmnData out;
+        EXPECT_TRUE(ctrl.GetAnswer(&out));
+        STgmPacketView view;
+        EXPECT_TRUE(CTgmPacket::Parse(out.Data(0), out.Size(), &view));
+        EXPECT_EQ(view.head.seq, seq);
+        EXPECT_EQ(view.head.sub, ai.GetCharacter());
+        const bool command = view.head.type == TGM_PKT_CLIENT_COMMAND;
+        EXPECT_TRUE(command || view.head.type == TGM_PKT_PASS);
+        EXPECT_TRUE(MJ_DecodeAnswer(command ? view.payload.data() : nullptr,
+                                    command ? static_cast<int>(view.payload.size()) : 0, &answer));
+        return answer;
+    }
+
+    SRule rule{};
+    SKyokuInf kyoku{};
+    SDoraInf dora{};
+    CMahjongAI ai;
+    CZELTGM_AICtrl ctrl;
+    uint32_t seq = 0;
+};
+
+SCmdInf Riichi(int seat, const std::string& tile) {
+    SCmdInf cmd{};
+    cmd.cmd = CMD_RIITI;
+    cmd.cha = seat;
+    cmd.sute = SSuteInf{T(tile), 0, 1};
+    return cmd;
+}
+
+TEST(MahjongAIDecisions, NineTerminalsDeclaredWhenARedealSuits) {
+    struct SCase {
+        int character;
+        std::array<int, 4> point;
+        const char* hand;
+        bool declare;
+    };
+    const SCase cases[] = {
+        // The dealer leads: a redeal costs nothing.
+        {1, {25000, 25000, 25000, 25000}, "19m19p19s12z2345m6p", true},
+        // Seat 3 leads and does not deal: play on.
+        {1, {25000, 20000, 30000, 25000}, "19m19p19s12z2345m6p", false},
+        // Nine kinds at the deal are a thirteen-orphans aim for this character.
+        {8, {25000, 25000, 25000, 25000}, "19m19p19s123z2345m", false},
+    };
+    for (const SCase& c : cases) {
+        CAITable t(c.character, 2, 3);  // rule kind 3 knows the nine-terminals abort
+        std::copy(c.point.begin(), c.point.end(), t.kyoku.point);
+        t.Start(c.hand, 2);
+        EXPECT_EQ(t.ai.GetTarget() == CMahjongAI::TARGET_KOKUSHI, c.character == 8);
+        EXPECT_FALSE(t.DrawAndThrow(1, "5s"));
+        ASSERT_TRUE(t.Tumo(2, "7z"));
+        int special = 0;
+        ASSERT_TRUE(t.ai.IsSelCommand(CMahjongClient::SEL_AGARI, &special));
+        ASSERT_EQ(special, 1);
+        const SMjAnswer a = t.Answer();
+        if (c.declare) {
+            ASSERT_EQ(a.kind, MJ_ANSWER_CMD);
+            EXPECT_EQ(a.cmd.cmd, CMD_AGARI);
+            EXPECT_EQ(a.cmd.agari.yaku[0][0], 71);
+        } else {
+            EXPECT_EQ(a.kind, MJ_ANSWER_SUTE) << c.hand;
+        }
+    }
+}
+
+TEST(MahjongAIDecisions, ThreeTilesLeftWithoutTenpaiThrowsTheSafestTile) {
+    CAITable t(1, 2);
+    t.Start("123m456p789s1357z", 2);
+    // Every opponent throws 4p (the previous player's chi offer is refused).
+    EXPECT_FALSE(t.DrawAndThrow(3, "4p"));
+    EXPECT_FALSE(t.DrawAndThrow(4, "4p"));
+    if (t.DrawAndThrow(1, "4p")) {
+        EXPECT_EQ(t.Answer().kind, MJ_ANSWER_PASS);
+    }
+    t.dora.nokori = 3;
+    ASSERT_TRUE(t.Tumo(2, "2p"));
+    EXPECT_FALSE(t.ai.IsSelCommand(CMahjongClient::SEL_RIITI));
+    const SMjAnswer a = t.Answer();
+    EXPECT_EQ(t.ai.GetMode(), CMahjongAI::MODE_DEFENCE);
+    ASSERT_EQ(a.kind, MJ_ANSWER_SUTE);
+    EXPECT_EQ(a.sute.tile, T("4p"));
+    EXPECT_EQ(a.sute.tedasi, 1);
+
+    // Tenpai with three tiles left: no riichi, and it keeps playing for the win.
+    CAITable r(1, 2);
+    r.Start("123m456p789s23s55z", 2);
+    r.dora.nokori = 3;
+    ASSERT_TRUE(r.Tumo(2, "9m"));
+    const SMjAnswer b = r.Answer();
+    ASSERT_EQ(b.kind, MJ_ANSWER_SUTE);
+    EXPECT_EQ(b.sute.tile, T("9m"));
+    EXPECT_EQ(b.sute.tenpai, 1);
+    EXPECT_NE(r.ai.GetMode(), CMahjongAI::MODE_DEFENCE);
+}
+
+TEST(MahjongAIDecisions, ForbiddenTilesAfterChiAreNeverThrown) {
+    CAITable t(8, 2);
+    t.dora.dora[0] = T("3m");  // 4m is dora: kept over 5m while both are rejected
+    t.Start("23m45m99m11p99p1s11z", 2);
+    EXPECT_EQ(t.ai.GetTarget(), CMahjongAI::TARGET_YAKUHAI);
+    EXPECT_FALSE(t.DrawAndThrow(1, "8p"));
+    ASSERT_TRUE(t.Tumo(2, "9s"));
+    ASSERT_EQ(t.ai.GetTarget(), CMahjongAI::TARGET_CHANTA);  // 4-6 are rejected now
+    SMjAnswer a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_SUTE);
+    ASSERT_EQ(a.sute.tile, T("5m"));
+    EXPECT_FALSE(t.Sute("5m", 1));
+    EXPECT_FALSE(t.DrawAndThrow(3, "8s"));
+    EXPECT_FALSE(t.DrawAndThrow(4, "8s"));
+    // The previous player throws 1m: chi with 2m-3m.
+    ASSERT_TRUE(t.DrawAndThrow(1, "1m"));
+    a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_CMD);
+    ASSERT_EQ(a.cmd.cmd, CMD_CHIE);
+    EXPECT_EQ(a.cmd.fuuro.hai[1], T("2m"));
+    EXPECT_EQ(a.cmd.fuuro.hai[2], T("3m"));
+    // After the chi 1m and 4m may not be thrown; 4m is the rejected tile the hand still holds.
+    ASSERT_TRUE(t.Cmd(2, a.cmd));
+    const CMahjongClient::SSelCommand& sute = t.ai.GetSelCommand(0);
+    ASSERT_EQ(sute.kind, CMahjongClient::SEL_SUTE);
+    ASSERT_EQ(sute.slot[10], 2);
+    EXPECT_EQ(t.ai.GetTargetWeight(T("4m")), CMahjongAI::kWeightReject);
+    EXPECT_EQ(t.ai.MyPlayer()->GetPaiCount(T("4m"), false), 1);
+    a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_SUTE);
+    EXPECT_NE(a.sute.tile & 127, T("4m"));
+    EXPECT_NE(a.sute.tile & 127, T("1m"));
+    EXPECT_EQ(a.sute.tile, T("1s"));
+}
+
+TEST(MahjongAIDecisions, InRiichiTakesTheClosedKanAndThrowsTheDrawnTile) {
+    CAITable t(1, 2);
+    t.Start("111m456p789s23s55z", 2);
+    EXPECT_FALSE(t.DrawAndThrow(1, "8p"));
+    ASSERT_TRUE(t.Tumo(2, "9m"));
+    SMjAnswer a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_CMD);
+    ASSERT_EQ(a.cmd.cmd, CMD_RIITI);
+    EXPECT_EQ(a.cmd.sute.tile, T("9m"));
+    EXPECT_FALSE(t.Cmd(2, a.cmd));
+    ASSERT_NE(t.ai.MyPlayer()->IsRiiti(), 0);
+    EXPECT_FALSE(t.DrawAndThrow(3, "2z"));
+    EXPECT_FALSE(t.DrawAndThrow(4, "2z"));
+    EXPECT_FALSE(t.DrawAndThrow(1, "3z"));
+    ASSERT_TRUE(t.Tumo(2, "1m"));
+    ASSERT_TRUE(t.ai.IsSelCommand(CMahjongClient::SEL_KAN));
+    a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_CMD);
+    ASSERT_EQ(a.cmd.cmd, CMD_KAN);
+    EXPECT_EQ(a.cmd.fuuro.type, FUURO_ANKAN);
+    EXPECT_FALSE(t.Cmd(2, a.cmd));
+    t.dora.doraCount = 2;
+    t.dora.nokori = 60;
+    ASSERT_TRUE(t.Tumo(2, "8m"));
+    a = t.Answer();
+    ASSERT_EQ(a.kind, MJ_ANSWER_SUTE);
+    EXPECT_EQ(a.sute.tile, T("8m"));
+    EXPECT_EQ(a.sute.tedasi, 0);
+    EXPECT_EQ(t.ai.GetStatusBa().GetDoraListCount(), 2);  // the kan's indicator came with the draw
+}
+
+TEST(MahjongAIDecisions, LastChanceRefusesASmallRonThatLeavesTheRank) {
+    for (int kyoku : {4, 1}) {
+        CAITable t(1, 1);
+        // South round, seat 4 deals; seat 1 trails the leader (seat 2) by 9000.
+        t.kyoku = Kyoku(2, kyoku, 4, {20000, 29000, 26000, 25000});
+        t.Start("234m456p678s34s55p", 1);
+        ASSERT_TRUE(t.ai.GetPlacement().lastChance);
+        // Seat 3 throws 5s: all simples and pinfu, 2000.
+        ASSERT_TRUE(t.DrawAndThrow(3, "5s"));
+        ASSERT_TRUE(t.ai.IsSelCommand(CMahjongClient::SEL_AGARI));
+        SAgariInf result{};
+        ASSERT_TRUE(t.ai.AgariKeisan(&result));
+        ASSERT_EQ(result.point, 2000);
+        const SMjAnswer a = t.Answer();
+        if (kyoku == 4) {
+            EXPECT_EQ(a.kind, MJ_ANSWER_PASS);
+        } else {
+            // In the first hand of the round nothing is needed yet.
+            ASSERT_EQ(a.kind, MJ_ANSWER_CMD);
+            EXPECT_EQ(a.cmd.cmd, CMD_AGARI);
+        }
+    }
+}
+
+TEST(MahjongAIDecisions, ARiichiDiscardIsNotCountedAsSeen) {
+    CAITable t(1, 2);
+    t.Start("123m456p789s1357z", 2);
+    EXPECT_FALSE(t.Tumo(3, "7p"));
+    t.Cmd(3, Riichi(3, "7p"));
+    EXPECT_EQ(t.ai.GetStatusBa().GetVisible(T("7p")), 0);
+    EXPECT_EQ(t.ai.GetStatusCha(1).GetMark(T("7p")), CAIStatusCha::MARK_NONE);
+    EXPECT_FALSE(t.DrawAndThrow(4, "8p"));
+    EXPECT_EQ(t.ai.GetStatusBa().GetVisible(T("8p")), 1);
+    EXPECT_EQ(t.ai.GetStatusCha(2).GetMark(T("8p")), CAIStatusCha::MARK_GENBUTU);
+}
+
+TEST(MahjongAIDecisions, HandEndIsAcknowledged) {
+    CAITable t(1, 2);
+    t.Start("123m456p789s1357z", 2);
+    SMjStageEnd end{};
+    std::copy(std::begin(t.kyoku.point), std::end(t.kyoku.point), end.point);
+    end.count = 1;
+    CCmnData payload;
+    ASSERT_TRUE(MJ_EncodeStageEnd(end, &payload));
+    ASSERT_TRUE(t.Feed(TGM_PKT_STAGE_END, payload));
+    EXPECT_TRUE(t.ai.IsCommandReady());
+    EXPECT_EQ(t.Answer().kind, MJ_ANSWER_PASS);
 }
 
 }  // namespace
