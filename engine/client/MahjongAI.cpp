@@ -1,11 +1,11 @@
 #include "MahjongAI.h"
 
 #include <algorithm>
-#include <iterator>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -1235,7 +1235,8 @@ void CMahjongAI::OnNotify(int code, uint32_t) {
         }
         case NOTIFY_TUMO:
             SyncDora(v);
-            if (AmTumoBan()) OwnTumo(me, v);
+            // A draw from an empty wall brings nothing to decide on.
+            if (AmTumoBan() && Kind(GetLastAction().tile) != 0) OwnTumo(me, v);
             break;
         case NOTIFY_SUTE: {
             const SLastAction& last = GetLastAction();
