@@ -1,8 +1,8 @@
 #include "ZELTGM_AloneMgr.h"
 
-CZELTGM_AloneMgr::CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClient* client)
+CZELTGM_AloneMgr::CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClient* client, bool realTime)
     : m_server(std::make_unique<CZELTGM_ServerCtrl>(server)),
-      m_client(std::make_unique<CZELTGM_ClientCtrl>(client, nullptr, 1)),
+      m_client(std::make_unique<CZELTGM_ClientCtrl>(client, nullptr, realTime ? 1 : 0)),
       m_loop(std::make_unique<CZELNet_LoopCtrl>(1)) {
     m_server->SetSpeed(CZELTGM_ServerCtrl::kNormalPaceMs, CZELTGM_ServerCtrl::kGameStartPaceMs,
                        CZELTGM_ServerCtrl::kStageEndPaceMs);

@@ -14,8 +14,9 @@ class CZELTGM_BaseServer;
 class CZELTGM_AloneMgr {
 public:
     // Builds the server control (pacing 300 / 1000 / 1000 ms), the person's client control
-    // (paced in real time) and a loopback for one client. Neither game object is owned.
-    CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClient* client);
+    // (paced in real time unless realTime is false: then it never sleeps, for demonstrations
+    // at full speed and tests) and a loopback for one client. Neither game object is owned.
+    CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClient* client, bool realTime = true);
     virtual ~CZELTGM_AloneMgr();
     CZELTGM_AloneMgr(const CZELTGM_AloneMgr&) = delete;
     CZELTGM_AloneMgr& operator=(const CZELTGM_AloneMgr&) = delete;

@@ -1,0 +1,36 @@
+#include "MahjongAlone.h"
+
+#include "MahjongServer.h"
+#include "WbnEngineDirs.h"
+#include "ZELTGM_AloneMgr.h"
+
+CMahjongAlone::CMahjongAlone(CMahjongNotifyTarget* target, int message)
+    : CZELTGM_BaseClient(1),
+      CMahjongClient(1, target, message),
+      m_server(std::make_unique<CMahjongServer>()) {}
+
+CMahjongAlone::~CMahjongAlone() {
+    // The manager's controls call into both the server and this client; they go first.
+    m_manager.reset();
+    m_server.reset();
+}
+
+void CMahjongAlone::SetLogFile(const std::string& path) {
+    m_server->SetLogFile(path, WbnEngineGetFaceDir());
+}
+
+bool CMahjongAlone::GameStart(const SRule* rule) {
+    if (!rule || m_manager) return false;
+    m_manager = std::make_unique<CZELTGM_AloneMgr>(m_server.get(), this, m_realTime);
+    if (!m_realTime) m_manager->SetSpeed(0, 0, 0);
+    // The server takes a start block of the record's full size as the rule set.
+    return m_manager->GameStart(rule, static_cast<int>(sizeof(SRule)));
+}
+
+const WBN_REPORT_INFO* CMahjongAlone::GetReport() const {
+    return m_server->GetReport(1);
+}
+
+const stWBNSVC_REPORTYAKU* CMahjongAlone::GetReportYaku() const {
+    return m_server->GetReportYaku(1);
+}
