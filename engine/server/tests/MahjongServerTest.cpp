@@ -113,6 +113,7 @@ TEST(MahjongServer, DealsTheWallInTheFixedLayoutForEveryDealer) {
 
         CCmnBuffer none(4);
         ASSERT_FALSE(t.server.OnFirstCommand(&t.outEntry, &t.out, &none));
+        t.ended = false;
         const SMjTumo first = t.Drawn();
         EXPECT_EQ(first.seat, oya);
         EXPECT_EQ(first.tile, w[52]);
@@ -462,7 +463,7 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
         t.rule.suukaiKan = 1;
         t.StartGame();
         SWallSpec spec;
-        spec.hands = {"1111m2222m12345z", "3333m4444m12345z", "369m369s1234567z", "147p369p159s6677z"};
+        spec.hands = {"1111m2222m12345z", "3333m4444m12345z", "5m77p369s1234567z", "147p369p159s6677z"};
         spec.draws = {"8p", "8p"};
         spec.rinsyan = "9s9s8s8s";
         t.StartHand(&spec);
@@ -475,7 +476,8 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
             t.Step({{kans[i].first, ankan(kans[i].first, kans[i].second)}});
             ASSERT_EQ(t.Commands().chosen.fuuro.type, FUURO_ANKAN);
             if (i == 3) break;
-            t.Step();
+            // Only an added kan can be robbed: a win request on a concealed kan is not one.
+            t.Step({{3, Win(Ron(3, kans[i].first, 1000))}});
             const SMjTumo r = t.Drawn();
             EXPECT_EQ(r.seat, kans[i].first);
             EXPECT_EQ(r.tile, T(std::string(1, "9988"[i]) + "s"));
@@ -489,7 +491,7 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
         t.rule.suukaiKan = 1;
         t.StartGame();
         SWallSpec spec;
-        spec.hands = {"1111m2222m3333m4m", kNoten[1], kNoten[2], kNoten[3]};
+        spec.hands = {"1111m2222m3333m4m", "258p258s1234567z", "369p369s1234567z", kNoten[3]};
         spec.draws[0] = "5z";
         spec.rinsyan = "4m4m4m9s";
         t.StartHand(&spec);
@@ -503,6 +505,44 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
         EXPECT_EQ(last.dora.doraCount, 5);
         EXPECT_EQ(last.dora.nokori, 65);
         EXPECT_EQ(t.P(1).GetKanCount(), 4);
+    }
+}
+
+// Seat 2 pons the dealer's 5z, later draws the fourth and adds it: seat 3 may rob it, or the
+// replacement tile follows.
+TEST(MahjongServer, AnAddedKanCanBeRobbed) {
+    SWallSpec spec;
+    spec.hands = {"159m159s9p123467z", "258m258s1p1234z55z", "369m369s9p123467z", "147p369p2s123467z"};
+    spec.live = "5z1m1m1m5z";
+    spec.rinsyan = "8s";
+    const int z5 = T("5z");
+    for (const bool rob : {false, true}) {
+        CServerTable t;
+        t.StartGame();
+        t.StartHand(&spec);
+        t.Step();
+        t.Step({{2, Pon(2, 1, z5, z5, z5)}});
+        ASSERT_EQ(t.Commands().chosen.cmd, CMD_PON);
+        t.PassUntilDiscardBy(1);
+        t.Step();
+        ASSERT_EQ(t.Drawn().tile, z5);
+        t.Step({{2, Naki(2, FUURO_KAKAN, 2, z5, {0, 0, 0})}});
+        ASSERT_EQ(t.Commands().chosen.fuuro.type, FUURO_KAKAN);
+        EXPECT_EQ(t.P(2).GetFuuro(0).type, FUURO_KAKAN);
+        if (!rob) {
+            t.Step();
+            const SMjTumo r = t.Drawn();
+            EXPECT_EQ(r.seat, 2);
+            EXPECT_EQ(r.tile, T("8s"));
+            EXPECT_EQ(r.dora.doraCount, 2);
+            continue;
+        }
+        t.Step({{3, Win(Ron(3, 2, 1000))}});
+        EXPECT_EQ(t.Commands().seat, 3);
+        ASSERT_TRUE(t.Step());
+        const SMjStageEnd end = t.EndHand();
+        EXPECT_EQ(end.result[0].cha, 3);
+        EXPECT_EQ(Points(end), (std::array<int, 4>{25000, 24000, 26000, 25000}));
     }
 }
 

@@ -44,6 +44,7 @@ struct SWallSpec {
     int oya = 1;
     std::array<std::string, MJ_SEAT_COUNT> hands;
     std::array<std::string, MJ_SEAT_COUNT> draws;
+    std::string live;  // the first live tiles in drawing order, when draws cannot say it (calls)
     std::string rinsyan;
     std::string dora;
     std::string ura;
@@ -67,6 +68,9 @@ inline std::array<int, CHaiset::kTileCount> BuildWall(const SWallSpec& spec) {
         for (size_t i = 0; i < draws.size(); ++i)
             put(52 + 4 * static_cast<int>(i) + k, draws[i]);
     }
+    const std::vector<int> live = Hai(spec.live);
+    for (size_t i = 0; i < live.size(); ++i)
+        put(52 + static_cast<int>(i), live[i]);
     const int rinsyanPos[4] = {134, 135, 132, 133};
     const int doraPos[5] = {130, 128, 126, 124, 122};
     const int uraPos[5] = {131, 129, 127, 125, 123};
