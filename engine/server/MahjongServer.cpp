@@ -66,9 +66,11 @@ void CMahjongServer::SetSeed(uint32_t seed) {
 }
 
 CZELTGM_BaseAI* CMahjongServer::GenerateAI(int entry) {
-    if (m_seeded && entry >= 1 && entry <= MJ_SEAT_COUNT)
-        return new CMahjongAI(entry, m_characters[entry - 1]);
-    return new CMahjongAI(entry);
+    CMahjongAI* ai = (m_seeded && entry >= 1 && entry <= MJ_SEAT_COUNT)
+                         ? new CMahjongAI(entry, m_characters[entry - 1])
+                         : new CMahjongAI(entry);
+    ai->SetNoPause(!m_computerPause);
+    return ai;
 }
 
 // ---- game --------------------------------------------------------------------------------------

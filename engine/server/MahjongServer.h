@@ -60,6 +60,10 @@ public:
     // before a server control is made for this server: the control asks for the computer
     // players (GenerateAI) when it is constructed.
     void SetSeed(uint32_t seed);
+    // Whether the computer players ask the framework for display time after what they see
+    // (the default, so people can follow the table), or never: games at processor speed.
+    // Set it before the server control is made; it applies to the players generated then.
+    void SetComputerPause(bool on) { m_computerPause = on; }
 
     // The table, for observers (tests, the simulator): null before the game starts.
     const CBaCtrl* GetBaCtrl() const { return m_ba.get(); }
@@ -116,6 +120,7 @@ private:
 
     SRule m_rule{};
     std::unique_ptr<CBaCtrl> m_ba;
+    bool m_computerPause = true;
     int m_phase = PHASE_START;
     int m_lastCmd = CMD_NONE;
     int m_lastTumo = 0;         // the tile of the last draw (-1: the wall had none)
