@@ -871,6 +871,7 @@ TEST(MahjongServer, WholeGamesRunThroughTheFramework) {
     for (const int ruleKind : {0, 4}) {
         CCheckedServer server;
         server.SetSeed(100 + ruleKind);
+        server.SetComputerPause(false);  // no display time: the game runs inside StartUnattended
         CZELTGM_ServerCtrl ctrl(&server);
         ctrl.SetSpeed(0, 0, 0);
         ctrl.SetTimeout(0, 0, 0);
