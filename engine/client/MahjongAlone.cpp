@@ -21,6 +21,8 @@ void CMahjongAlone::SetLogFile(const std::string& path) {
 
 bool CMahjongAlone::GameStart(const SRule* rule) {
     if (!rule || m_manager) return false;
+    // The computer players are made with the manager's server control.
+    m_server->SetComputerPause(m_realTime);
     m_manager = std::make_unique<CZELTGM_AloneMgr>(m_server.get(), this, m_realTime);
     if (!m_realTime) m_manager->SetSpeed(0, 0, 0);
     // The server takes a start block of the record's full size as the rule set.
