@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -755,6 +756,11 @@ TEST(MahjongAICharacters, MemberRecordsCarryTheCharacter) {
         EXPECT_EQ(std::vector<int>(param, param + 5), std::vector<int>(c.param.begin(), c.param.end()));
         CMahjongAI ai(1, c.no);
         EXPECT_EQ(ai.GetCharacter(), c.no);
+        // The record is what the computer player enters the table with.
+        CCmnData info;
+        ASSERT_TRUE(ai.GetUserInfo(&info));
+        ASSERT_EQ(info.Size(), 360);
+        EXPECT_EQ(std::memcmp(info.Data(0), d, 360), 0);
         EXPECT_EQ(ai.GetAIIdentity(), c.no);
         for (int i = 1; i <= 5; ++i)
             EXPECT_EQ(ai.GetParam(i), c.param[i - 1]);
