@@ -160,6 +160,12 @@ bool CMahjongClient::OnStageStart(uint32_t seq, const void* data, int len, bool 
 }
 
 bool CMahjongClient::OnStageEnd(uint32_t seq, const void* data, int len, bool replay) {
+    // A hand that ends on a riichi discard without a win on it (four riichi, four winds) has
+    // had the stick paid; a win on the discard leaves it unpaid.
+    bool won = false;
+    for (const SCmdInf& cmd : m_cmd)
+        won = won || cmd.cmd == CMD_AGARI;
+    if (!won) PayRiitiSticks();
     ClearCommands();
     // Every hand end waits for the seat's acknowledgement, whatever the record held: the
     // server moves on to the next hand only when everybody has seen this one.
@@ -245,6 +251,7 @@ int CMahjongClient::OnTumoRecord(const void* data, int len) {
     for (int s = 1; s <= MJ_SEAT_COUNT; ++s)
         m_kyoku.point[s - 1] = tumo.point[s - 1];
     m_last = SLastAction{tumo.seat, LAST_TUMO, tumo.tile};
+    PayRiitiSticks();
     for (int s = 1; s <= MJ_SEAT_COUNT; ++s)
         PlayerInSeki(s).Tumo(tumo.seat, tumo.tile);
     // A draw from an empty wall brings no tile to act on.
@@ -284,6 +291,8 @@ int CMahjongClient::OnCmdRecord(const void* data, int len) {
     if (!IsSeat(seki)) return NOTIFY_OTHER;
     m_kyoku.tumoBan = static_cast<int16_t>(seki);
     const SCmdInf& cmd = m_cmd[seki - 1];
+    // Anything but a win on a riichi discard means its stick was paid first.
+    if (cmd.cmd != CMD_AGARI) PayRiitiSticks();
     switch (cmd.cmd) {
         case CMD_AGARI: {
             bool kyuusyu = false;
@@ -330,6 +339,15 @@ int CMahjongClient::OnCmdRecord(const void* data, int len) {
         }
         default:
             return NOTIFY_OTHER;
+    }
+}
+
+// The server pays a riichi stick as soon as nobody wins on the declaring discard, before it
+// sends the next record; no record says so, so the mirror pays it when that record arrives.
+void CMahjongClient::PayRiitiSticks() {
+    for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {
+        CPlayerCtrl& player = PlayerInSeki(s);
+        if (player.GetRiitiStick() == CPlayerCtrl::STICK_DECLARED) player.RiitiOK();
     }
 }
 

@@ -158,6 +158,7 @@ private:
     // Implementation details are the implementer's; the members below are the contract of
     // the queries above.
     void ClearCommands();
+    void PayRiitiSticks();
     bool CanAgari();
     void OfferOwnTumo();
     void OfferCalls(int discarder, int tile);

@@ -141,8 +141,22 @@ std::string CSimChecker::CheckMirror(int seat, const SCha& server, int serverPoi
     return {};
 }
 
+namespace {
+
+std::string YakuList(const SAgariInf& r) {
+    std::string out;
+    for (const auto& y : r.yaku) {
+        if (y[0] == 0) break;
+        out += (out.empty() ? "" : " ") + std::to_string(y[0]) + ":" + std::to_string(y[1]);
+    }
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
 std::string CSimChecker::CheckSameResult(const SAgariInf& a, const SAgariInf& b) {
-    if (std::memcmp(a.yaku, b.yaku, sizeof(a.yaku)) != 0) return "yaku differ";
+    if (std::memcmp(a.yaku, b.yaku, sizeof(a.yaku)) != 0)
+        return "yaku differ (" + YakuList(a) + " / " + YakuList(b) + ")";
     if (a.han != b.han || a.fu != b.fu) return "han/fu differ";
     if (a.mangan != b.mangan) return "limit differs";
     if (a.point != b.point || a.pointKo != b.pointKo || a.furikomi != b.furikomi) return "payment differs";

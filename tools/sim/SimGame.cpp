@@ -80,6 +80,11 @@ public:
 
     bool OnNetCommand(int* entry, CCmnData* out, CCmnBuffer* answers) override {
         Check("during the hand");
+        // What the seats answer now, they answered to this: a win is scored against it. (The
+        // win's own record leaves no action behind; the one before it stays.)
+        for (const CMahjongAI* ai : m_ai) {
+            if (ai && ai->GetLastAction().seat != 0) m_answeredTo = ai->GetLastAction();
+        }
         return CMahjongServer::OnNetCommand(entry, out, answers);
     }
 
@@ -117,7 +122,8 @@ public:
         // exhaustive draw is read from the table before settlement.
         if (CSimChecker::ExpectGameOver(hand) != over)
             Violation(std::string("the game ") + (over ? "ended" : "went on") + " against the end rules");
-        Check("after settlement");
+        // The clients see the settlement only with the packet built here.
+        Check("after settlement", false);
         return over;
     }
 
@@ -180,7 +186,7 @@ private:
         return t;
     }
 
-    void Check(const char* when) {
+    void Check(const char* when, bool mirrors = true) {
         const CBaCtrl* ba = GetBaCtrl();
         if (!ba || !m_dealt) return;
         const CSimChecker::STable t = Snapshot();
@@ -189,7 +195,7 @@ private:
             if (!problem.empty()) Violation(std::string(when) + ": " + problem);
         }
         for (const CMahjongAI* ai : m_ai) {
-            if (!ai) continue;
+            if (!ai || !mirrors) continue;
             for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {
                 const CPlayerCtrl* mirror = ai->GetPlayerCtrlInSeki(s);
                 const CPlayerCtrl& server = *ba->GetPlayer(s);
@@ -224,8 +230,7 @@ private:
             }
             if (!winner) continue;
             CMahjongCalculator calc;
-            calc.SetContext(player, ba->GetRule(), winner->GetKyokuInf(), winner->GetDoraInf(),
-                            winner->GetLastAction());
+            calc.SetContext(player, ba->GetRule(), winner->GetKyokuInf(), winner->GetDoraInf(), m_answeredTo);
             SAgariInf again{};
             calc.Keisan(&again);
             const std::string problem = CSimChecker::CheckSameResult(*announced, again);
@@ -295,6 +300,7 @@ private:
 
     CSimGame& m_game;
     std::array<CMahjongAI*, MJ_SEAT_COUNT> m_ai{};
+    SLastAction m_answeredTo{};
     int m_startPoint = 25000;
     bool m_dealt = false;
     bool m_ended = false;
