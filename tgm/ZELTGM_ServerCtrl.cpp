@@ -663,7 +663,8 @@ void CZELTGM_ServerCtrl::ArmTimers(int displayDelay) {
 
 void CZELTGM_ServerCtrl::StartLimit(int limit) {
     m_limit = SLimit{};
-    if (limit > 0) {
+    // A game that waits for nobody has nobody to time out: its computer players answer at once.
+    if (limit > 0 && m_needed > 0) {
         m_limit.active = true;
         m_limit.duration = limit;
         m_limit.start = CmnGetTick();

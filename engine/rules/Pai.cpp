@@ -2,23 +2,14 @@
 
 #include "CmnDebug.h"
 
-int MJ_PAI_KIND(int code) {
-    const int kind = code & 127;
-    if (kind > 37) {
-        CmnDebugPrint(" *********** Error!! MJ_PAI_KIND:: %d : %d\r\n", code, kind);
-        return 0;
-    }
-    return kind;
+void MJ_ReportBadKind(int code, int kind) {
+    CmnDebugPrint(" *********** Error!! MJ_PAI_KIND:: %d : %d\r\n", code, kind);
 }
 
 bool MJ_IsAka(int code) {
     if ((code & MJ_PAI_AKA) == 0) return false;
     const int kind = MJ_PAI_KIND(code);
     return kind == 5 || kind == 15 || kind == 25;
-}
-
-bool MJ_IsValidKind(int kind) {
-    return kind >= 1 && kind <= 37 && kind % 10 != 0;
 }
 
 bool MJ_IsSuupai(int code) {

@@ -10,12 +10,25 @@ inline constexpr int MJ_KIND_COUNT = 38;  // size of a counting table indexed by
 inline constexpr int MJ_TON = 31, MJ_NAN = 32, MJ_SYA = 33, MJ_PEI = 34;
 inline constexpr int MJ_HAKU = 35, MJ_HATU = 36, MJ_TYUN = 37;
 
+// Reports a code whose kind is above 37 to the debug output (out of line: it never happens in a
+// sound game, and the kind test below sits in every inner loop).
+void MJ_ReportBadKind(int code, int kind);
+
 // The kind of a code. A kind above 37 is reported to the debug output and read as no tile.
-int MJ_PAI_KIND(int code);
+inline int MJ_PAI_KIND(int code) {
+    const int kind = code & 127;
+    if (kind > 37) [[unlikely]] {
+        MJ_ReportBadKind(code, kind);
+        return 0;
+    }
+    return kind;
+}
 
 bool MJ_IsAka(int code);
 // 1-9, 11-19, 21-29 and 31-37.
-bool MJ_IsValidKind(int kind);
+inline constexpr bool MJ_IsValidKind(int kind) {
+    return kind >= 1 && kind <= 37 && kind % 10 != 0;
+}
 // Suited tile (kind 1-9, 11-19, 21-29).
 bool MJ_IsSuupai(int code);
 // Honour (31-37).
