@@ -9,6 +9,7 @@ namespace {
 
 const char* const kUsage =
     "usage: wbn-sim [--games N] [--rule 0-4|all] [--seed S] [--threads T] [--json] [--progress]\n"
+    "       wbn-sim --rule K --game-seed G   (replays the one game a violation report names)\n"
     "Plays N games (default 100) of rule kind 0-4 (default 0; all: every kind in turn) between four\n"
     "computer players, checks the table after every packet and prints a summary. The same seed gives\n"
     "the same games, whatever the number of threads. Exit status 1 on an invariant violation, 2 on\n"

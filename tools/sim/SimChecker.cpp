@@ -30,8 +30,9 @@ bool IsKan(int type) {
     return type == FUURO_ANKAN || type == FUURO_MINKAN || type == FUURO_KAKAN;
 }
 
+// Shares are rounded down to a multiple of 100: toward minus infinity when negative.
 int RoundDown100(int v) {
-    return v / 100 * 100;
+    return v >= 0 ? v / 100 * 100 : -((-v + 99) / 100 * 100);
 }
 
 }  // namespace

@@ -271,9 +271,9 @@ private:
 
     std::string Details(const std::string& what) const {
         std::string out = "violation: " + what + "\n";
-        out += "  game seed " + std::to_string(m_game.m_seed) + ", rule " +
-               std::to_string(m_game.m_ruleKind) + ", hand " +
-               std::to_string(m_game.m_stats.hands - m_handsAtStart) + "\n";
+        out += "  hand " + std::to_string(m_game.m_stats.hands - m_handsAtStart) +
+               " of the game replayed by: wbn-sim --rule " + std::to_string(m_game.m_ruleKind) +
+               " --game-seed " + std::to_string(m_game.m_seed) + "\n";
         const CBaCtrl* ba = GetBaCtrl();
         if (!ba) return out;
         const SKyokuInf& k = ba->GetKyokuInf();

@@ -80,6 +80,15 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
                 return *error = "--seed needs a non-negative number", false;
             o.seed = static_cast<uint64_t>(n);
             ++i;
+        } else if (arg == "--game-seed") {
+            const char* end = nullptr;
+            errno = 0;
+            const unsigned long long v = value ? std::strtoull(value, const_cast<char**>(&end), 10) : 0;
+            if (!value || !*value || *value == '-' || errno != 0 || *end != '\0')
+                return *error = "--game-seed needs the seed a violation report named", false;
+            o.oneGame = true;
+            o.gameSeed = v;
+            ++i;
         } else if (arg == "--threads") {
             if (!ParseNumber(value, 1, 256, &n)) return *error = "--threads needs a number 1-256", false;
             o.threads = static_cast<int>(n);
@@ -88,6 +97,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
             *error = "unknown argument: " + arg;
             return false;
         }
+    }
+    if (o.oneGame) {
+        if (o.ruleKind < 0) return *error = "--game-seed needs the game's --rule 0-4", false;
+        o.games = 1;
     }
     *out = o;
     return true;
@@ -116,7 +129,7 @@ SSimResult RunSimulation(const SSimOptions& options) {
             const long game = next.fetch_add(1);
             if (game >= options.games || stop) break;
             const int kind = options.ruleKind < 0 ? static_cast<int>(game % 5) : options.ruleKind;
-            CSimGame sim(kind, SimGameSeed(options.seed, game));
+            CSimGame sim(kind, options.oneGame ? options.gameSeed : SimGameSeed(options.seed, game));
             const bool clean = sim.Run();
             local.Add(sim.Stats());
             doneGames.fetch_add(1);

@@ -10,6 +10,9 @@ struct SSimOptions {
     long games = 100;
     int ruleKind = 0;  // 0-4, or -1 for every kind in turn (game i plays kind i mod 5)
     uint64_t seed = 1;
+    // Replays one game whose own seed a violation report named (with its rule kind).
+    bool oneGame = false;
+    uint64_t gameSeed = 0;
     int threads = 1;
     bool json = false;
     bool progress = false;  // a progress line on standard error every few seconds

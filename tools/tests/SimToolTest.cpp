@@ -117,6 +117,8 @@ TEST(SimChecker, FinalPointsFollowTheRuleKind) {
         {0, false, {10000, 40000, 20000, 30000}, 0, {-10000, 80000, 10000, 40000}},
         // Two leaders share the sticks, the bonus and the uma of places 1-2; the last two share 3-4.
         {0, false, {30000, 30000, 20000, 20000}, 1, {55500, 55500, 5000, 5000}},
+        // Three share places 2-4: -20000 / 3 rounds down to -6700 each.
+        {0, false, {17300, 17300, 17300, 48100}, 0, {10600, 10600, 10600, 88100}},
         // Ties ranked by seat.
         {0, true, {30000, 30000, 20000, 20000}, 0, {70000, 40000, 10000, 0}},
         // Competition: no uma, no bonus; two above 30000 after that: 22000 / 8000 / -8000 / -22000.
@@ -183,6 +185,13 @@ TEST(SimRunner, ParsesItsOptions) {
     }
     const char* missing[] = {"--games"};
     EXPECT_FALSE(ParseSimOptions(1, missing, &o, &error));
+    // One game by the seed a report named; it needs the game's rule kind.
+    const char* replay[] = {"--rule", "4", "--game-seed", "12998709552160805226"};
+    ASSERT_TRUE(ParseSimOptions(4, replay, &o, &error)) << error;
+    EXPECT_TRUE(o.oneGame);
+    EXPECT_EQ(o.gameSeed, 12998709552160805226ULL);
+    EXPECT_EQ(o.games, 1);
+    EXPECT_FALSE(ParseSimOptions(2, replay + 2, &o, &error));
 }
 
 // Every rule kind plays clean games, and the same seed gives the same games on one thread or
