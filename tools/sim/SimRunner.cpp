@@ -53,6 +53,7 @@ std::string RuleText(int kind) {
 
 bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::string* error) {
     SSimOptions o;
+    bool ruleGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -67,6 +68,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
             o.games = static_cast<long>(n);
             ++i;
         } else if (arg == "--rule") {
+            ruleGiven = true;
             if (value && std::string(value) == "all") {
                 o.ruleKind = -1;
             } else if (ParseNumber(value, 0, 4, &n)) {
@@ -99,7 +101,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
         }
     }
     if (o.oneGame) {
-        if (o.ruleKind < 0) return *error = "--game-seed needs the game's --rule 0-4", false;
+        if (!ruleGiven || o.ruleKind < 0) return *error = "--game-seed needs the game's --rule 0-4", false;
         o.games = 1;
     }
     *out = o;
