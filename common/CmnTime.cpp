@@ -37,7 +37,18 @@ void CCmnTime::GetTimeString(int form, char* buf) const {
 }
 
 void CCmnTime::GetTime(ZELCMN_TIME* t) {
-    FormatTime(nullptr, t);
+    if (!t) return;
+    // Every framework packet is stamped with the local time; converting the clock once per
+    // second and thread instead of once per packet keeps a game at processor speed off the
+    // time-zone code.
+    thread_local int64_t lastSecond = -1;
+    thread_local ZELCMN_TIME lastTime{};
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (now != lastSecond) {
+        FormatTime(&now, &lastTime);
+        lastSecond = now;
+    }
+    *t = lastTime;
 }
 
 void CCmnTime::FormatTime(const int64_t* seconds, ZELCMN_TIME* t) {
