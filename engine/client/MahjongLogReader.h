@@ -6,6 +6,8 @@
 #include "MahjongLog.h"
 #include "PlayerInfo.h"
 
+struct SMjOldHeader;
+
 // Base of the log readers, one per file layout. Read loads the file and hands its bytes to
 // ReadMemory, which the layouts implement; afterwards every reader holds the same thing, whatever
 // the layout: the header in host form, the members in host form and sections 2-5 as plain bytes
@@ -41,6 +43,12 @@ public:
 protected:
     // Forgets everything read before.
     void Reset();
+
+    // The body shared by both older layouts, after their header: four face pictures, the old
+    // record stream (framed by `records`, translated into current packets) and the walls (every
+    // byte after the stream). The stream is taken up to its last whole record; a stream size
+    // past the end of the file counts as a file cut short. Non-zero on success.
+    int ReadOldBody(const SMjOldHeader& head, int records, const uint8_t* data, int len);
 
     // The file image of the last Read.
     CCmnData m_file;
