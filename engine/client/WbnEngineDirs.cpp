@@ -1,5 +1,6 @@
 #include "WbnEngineDirs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,4 +35,10 @@ std::string WbnEngineGetDataDir() {
 const char* WbnEngineGetFaceDir() {
     static const std::string dir = WbnEngineGetDataDir() + "/BMP";
     return dir.c_str();
+}
+
+std::string WbnEngineFaceFileName(int faceNo) {
+    char name[32];
+    std::snprintf(name, sizeof name, "FACE%03d.bmp", faceNo);
+    return name;
 }

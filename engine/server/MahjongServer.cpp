@@ -8,6 +8,7 @@
 #include "CmnShuffle.h"
 #include "CmnTick.h"
 #include "MahjongAI.h"
+#include "MahjongLogWriter.h"
 
 namespace {
 
@@ -508,11 +509,24 @@ void CMahjongServer::CmdHaifu(int* entry, CCmnData* out, const SRequests& req) {
 
 // ---- owner's operations ---------------------------------------------------------------------------
 
-void CMahjongServer::SaveLog(const void* /*data*/, int /*len*/) {
+void CMahjongServer::SaveLog(const void* data, int len) {
     if (m_logFile.empty()) return;
-    // The game-log writer plugs in here: it takes the start and end time, ruleKind and
-    // timeKind, the member records (m_users, then the framework's GetUserInfo of the later
-    // entries), the face folder, the packet stream handed in, m_haifuLog and m_logFile.
+    CMahjongLogWriter writer;
+    writer.BuildHeader(nullptr, nullptr, StartTime(), EndTime(), m_rule.ruleKind, m_rule.timeKind);
+    // The records the owner gave, then what the framework knows of the later entries: the
+    // computer players' records, or whoever entered on the network.
+    std::vector<stWBNSVC_TAKUMEMBER_DETAIL> members(m_users);
+    for (int entry = static_cast<int>(members.size()) + 1; entry <= MJ_SEAT_COUNT; ++entry) {
+        CCmnData info;
+        if (!GetUserInfo(entry, &info) || info.Size() < CPlayerInfo::kDetailSize) continue;
+        stWBNSVC_TAKUMEMBER_DETAIL detail;
+        std::memcpy(&detail, info.Data(), sizeof detail);
+        members.push_back(detail);
+    }
+    writer.SetMembers(static_cast<int>(members.size()), members.data(), m_faceDir.c_str());
+    writer.SetPackets(data, len > 0 ? len : 0);
+    writer.SetWalls(m_haifuLog.Data(), m_haifuLog.Size());
+    writer.Write(m_logFile.c_str());
 }
 
 void CMahjongServer::SetLogFile(const std::string& logFile, const std::string& faceDir) {

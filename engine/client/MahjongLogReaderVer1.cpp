@@ -1,0 +1,14 @@
+#include "MahjongLogReaderVer1.h"
+
+#include "MahjongLogOldForm.h"
+
+int CMahjongLogReaderVer1::ReadMemory(const void* data, int len) {
+    Reset();
+    SMjOldHeader head;
+    if (!MJ_DecodeOldHeader1(data, len, &head)) return 0;
+    if (ReadOldBody(head, MJOLD_RECORDS1, static_cast<const uint8_t*>(data), len) == 0) {
+        Reset();
+        return 0;
+    }
+    return 1;
+}
