@@ -10,6 +10,7 @@
 #include "MahjongServer.h"
 #include "PaiNotation.h"
 #include "SimChecker.h"
+#include "WbnEngineDirs.h"
 #include "Yaku.h"
 #include "ZELTGM_ServerCtrl.h"
 
@@ -307,7 +308,8 @@ private:
     long m_handsAtStart = 0;
 };
 
-CSimGame::CSimGame(int ruleKind, uint64_t seed) : m_ruleKind(ruleKind), m_seed(seed) {}
+CSimGame::CSimGame(int ruleKind, uint64_t seed, std::string logPath)
+    : m_ruleKind(ruleKind), m_seed(seed), m_logPath(std::move(logPath)) {}
 
 CSimGame::~CSimGame() = default;
 
@@ -316,6 +318,7 @@ bool CSimGame::Run() {
     SetPredefinedRule(&rule, m_ruleKind, 0);
     CServer server(*this);
     server.SetComputerPause(false);
+    if (!m_logPath.empty()) server.SetLogFile(m_logPath, WbnEngineGetFaceDir());
     server.SetSeed(static_cast<uint32_t>(m_seed ^ (m_seed >> 32)));
     server.Start(m_stats.hands);
     {

@@ -30,8 +30,9 @@ struct SSimStats {
 // at processor speed on the calling thread, checked after every packet.
 class CSimGame {
 public:
-    // ruleKind 0-4; seed makes the game reproducible.
-    CSimGame(int ruleKind, uint64_t seed);
+    // ruleKind 0-4; seed makes the game reproducible; logPath, when given, is where the server
+    // writes the game's log.
+    CSimGame(int ruleKind, uint64_t seed, std::string logPath = {});
     ~CSimGame();
     CSimGame(const CSimGame&) = delete;
     CSimGame& operator=(const CSimGame&) = delete;
@@ -50,5 +51,6 @@ private:
 
     int m_ruleKind;
     uint64_t m_seed;
+    std::string m_logPath;
     SSimStats m_stats;
 };

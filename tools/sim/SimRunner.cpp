@@ -91,6 +91,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
             o.oneGame = true;
             o.gameSeed = v;
             ++i;
+        } else if (arg == "--log-dir") {
+            if (!value || !*value) return *error = "--log-dir needs a directory", false;
+            o.logDir = value;
+            ++i;
         } else if (arg == "--threads") {
             if (!ParseNumber(value, 1, 256, &n)) return *error = "--threads needs a number 1-256", false;
             o.threads = static_cast<int>(n);
@@ -116,6 +120,15 @@ uint64_t SimGameSeed(uint64_t seed, long game) {
     return z ^ (z >> 31);
 }
 
+std::string SimLogPath(const SSimOptions& options, long game, uint64_t gameSeed) {
+    if (options.logDir.empty()) return {};
+    char name[96];
+    std::snprintf(name, sizeof name, "/game-%06ld-rule%d-%llu.wlg", game,
+                  options.ruleKind < 0 ? static_cast<int>(game % 5) : options.ruleKind,
+                  static_cast<unsigned long long>(gameSeed));
+    return options.logDir + name;
+}
+
 SSimResult RunSimulation(const SSimOptions& options) {
     SSimResult result;
     std::mutex lock;
@@ -131,7 +144,8 @@ SSimResult RunSimulation(const SSimOptions& options) {
             const long game = next.fetch_add(1);
             if (game >= options.games || stop) break;
             const int kind = options.ruleKind < 0 ? static_cast<int>(game % 5) : options.ruleKind;
-            CSimGame sim(kind, options.oneGame ? options.gameSeed : SimGameSeed(options.seed, game));
+            const uint64_t seed = options.oneGame ? options.gameSeed : SimGameSeed(options.seed, game);
+            CSimGame sim(kind, seed, SimLogPath(options, game, seed));
             const bool clean = sim.Run();
             local.Add(sim.Stats());
             doneGames.fetch_add(1);

@@ -16,6 +16,7 @@ struct SSimOptions {
     int threads = 1;
     bool json = false;
     bool progress = false;  // a progress line on standard error every few seconds
+    std::string logDir;     // one .wlg per game there when set
 };
 
 // Reads the command line (without the program name); false with a message naming the problem.
@@ -24,6 +25,9 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions* out, std::s
 // The seed of game i of a run: every game has its own, so the games do not depend on how they
 // are spread over threads.
 uint64_t SimGameSeed(uint64_t seed, long game);
+
+// Where game i's log goes (empty without --log-dir): its number, rule kind and own seed.
+std::string SimLogPath(const SSimOptions& options, long game, uint64_t gameSeed);
 
 // Runs the games over the threads and adds their figures up; stops starting games after the
 // first violation.
