@@ -378,6 +378,22 @@ TEST_F(LogToolTest, ExportsMjaiEventsThatReplay) {
     }
 }
 
+// Damaged packet sections (one byte changed at a time, all over the section) are either read or
+// refused with a status, never read out of bounds (the sanitizer builds watch this).
+TEST_F(LogToolTest, SurvivesDamagedPacketSections) {
+    ASSERT_FALSE(s_games.empty());
+    const SLogContent log = Load(s_games.back().path);
+    for (size_t at = 0; at < log.packets.size(); at += 151) {
+        SLogContent bad = log;
+        bad.packets[at] ^= static_cast<uint8_t>(0x5A + at);
+        std::string out, err;
+        EXPECT_LE(CLogTool::Info(bad, true, &out, &err), 2);
+        EXPECT_LE(CLogTool::Verify(bad, &out, &err), 2);
+        EXPECT_LE(CLogTool::Export(bad, "tenhou6", &out, &err), 2);
+        EXPECT_LE(CLogTool::Export(bad, "mjai", &out, &err), 2);
+    }
+}
+
 TEST_F(LogToolTest, RefusesBadArgumentsAndFiles) {
     ASSERT_FALSE(s_games.empty());
     const std::string garbage = s_dir + "/garbage.wlg";
