@@ -1,0 +1,178 @@
+#include "LogVerifier.h"
+
+#include <span>
+
+#include "Haiset.h"
+#include "LogGame.h"
+#include "MahjongWatcher.h"
+#include "TgmPacket.h"
+#include "ZELTGM_ClientCtrl.h"
+
+namespace {
+
+long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// A share of sum among parts players, rounded down to 100 points.
+int FloorShare(long long sum, int parts) {
+    return static_cast<int>(FloorDiv(sum, 100LL * parts) * 100);
+}
+
+std::string Points(const int* p) {
+    std::string out;
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+        out += (s ? " " : "") + std::to_string(p[s]);
+    return out;
+}
+
+}  // namespace
+
+std::array<int, MJ_SEAT_COUNT> CLogVerifier::SettleGame(const int points[MJ_SEAT_COUNT], int kyoutaku,
+                                                        const SRule& rule) {
+    std::array<int, MJ_SEAT_COUNT> pt{};
+    int rank[MJ_SEAT_COUNT] = {};
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+        pt[s] = points[s];
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+        rank[s] = 1;
+        for (int t = 0; t < MJ_SEAT_COUNT; ++t) {
+            if (pt[t] > pt[s] || (rule.sekiJunJuni != 0 && pt[t] == pt[s] && t < s)) ++rank[s];
+        }
+    }
+    int leaders = 0;
+    for (int r : rank)
+        leaders += r == 1 ? 1 : 0;
+    const int sticks = FloorShare(1000LL * kyoutaku, leaders);
+    const int oka = FloorShare(4LL * (MJ_RETURN_POINT - rule.startPoint), leaders);
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+        if (rank[s] == 1) pt[s] += sticks + oka;
+    }
+    auto shareByRank = [&](const int bonus[MJ_SEAT_COUNT]) {
+        int add[MJ_SEAT_COUNT] = {};
+        for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+            int sharing = 0;
+            for (int t = 0; t < MJ_SEAT_COUNT; ++t)
+                sharing += rank[t] == rank[s] ? 1 : 0;
+            long long sum = 0;
+            for (int pos = rank[s]; pos < rank[s] + sharing && pos <= MJ_SEAT_COUNT; ++pos)
+                sum += bonus[pos - 1];
+            add[s] = FloorShare(sum, sharing);
+        }
+        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+            pt[s] += add[s];
+    };
+    if (rule.umaBig > 0 || rule.umaSmall > 0) {
+        const int uma[MJ_SEAT_COUNT] = {rule.umaBig, rule.umaSmall, -rule.umaSmall, -rule.umaBig};
+        shareByRank(uma);
+    }
+    if (rule.juniten != 0) {
+        int above = 0;
+        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+            above += pt[s] > MJ_RETURN_POINT ? 1 : 0;
+        static const int kJuniten[3][MJ_SEAT_COUNT] = {
+            {30000, -4000, -8000, -18000}, {22000, 8000, -8000, -22000}, {18000, 8000, 4000, -30000}};
+        if (above >= 1 && above <= 3) shareByRank(kJuniten[above - 1]);
+    }
+    return pt;
+}
+
+bool CLogVerifier::Verify(const SLogContent& log, std::string* summary, std::string* error) {
+    std::string dummy;
+    if (error == nullptr) error = &dummy;
+    CLogGame game;
+    if (!game.Parse(log.packets, error)) return false;
+    if (!game.HasStart()) {
+        *error = "the packet section holds no game start";
+        return false;
+    }
+    if (game.GetHands().empty()) {
+        *error = "the packet section holds no hand";
+        return false;
+    }
+    if (!game.HasEnd()) {
+        *error = "the packet section holds no game end";
+        return false;
+    }
+    const size_t hands = game.GetHands().size();
+    if (log.walls.size() != hands * CHaiset::kTileCount) {
+        *error = "the wall section holds " + std::to_string(log.walls.size()) + " bytes for " +
+                 std::to_string(hands) + " hands";
+        return false;
+    }
+    for (size_t h = 0; h < hands; ++h) {
+        int wall[CHaiset::kTileCount];
+        for (int i = 0; i < CHaiset::kTileCount; ++i)
+            wall[i] = log.walls[h * CHaiset::kTileCount + i];
+        if (!CHaiset::IsValidWall(wall)) {
+            *error = "the wall of hand " + std::to_string(h + 1) + " is not a complete set of tiles";
+            return false;
+        }
+    }
+
+    // The replay: every packet in order through the framework's client control, as a replay
+    // feeds them; the section was walked whole above, so every packet here is complete.
+    CMahjongWatcher watcher(nullptr, 0);
+    CZELTGM_ClientCtrl ctrl(&watcher, nullptr, 0);
+    const SRule& rule = game.GetStart().rule;
+    const std::span<const uint8_t> all(log.packets);
+    size_t at = 0;
+    int handNo = 0;
+    int mirror[MJ_SEAT_COUNT] = {};
+    auto readMirror = [&]() {
+        for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {
+            const CPlayerCtrl* p = watcher.GetPlayerCtrlInSeki(s);
+            mirror[s - 1] = p ? p->GetPoint() : 0;
+        }
+    };
+    while (at < all.size()) {
+        STgmPacketView packet;
+        if (!CTgmPacket::Parse(all.subspan(at), &packet)) break;
+        if (packet.head.type == TGM_PKT_GAME_END) {
+            // The mirror after the last hand, settled, against the final scores.
+            readMirror();
+            int total = 0;
+            for (int p : mirror)
+                total += p;
+            const int left = 4 * rule.startPoint - total;
+            if (left < 0 || left % 1000 != 0) {
+                *error = "the points after the last hand (" + Points(mirror) + ") do not add up to " +
+                         std::to_string(4 * rule.startPoint) + " with the sticks on the table";
+                return false;
+            }
+            std::array<int, MJ_SEAT_COUNT> expect{};
+            for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+                expect[s] = mirror[s];
+            if (game.GetEnd().flag != 0) expect = SettleGame(mirror, left / 1000, rule);
+            for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+                if (expect[s] != game.GetEnd().point[s]) {
+                    *error = "the final scores " + Points(game.GetEnd().point) +
+                             " differ from the replayed " + Points(expect.data());
+                    return false;
+                }
+            }
+        }
+        ctrl.RecvData(packet.bytes.data(), static_cast<int>(packet.bytes.size()));
+        if (packet.head.type == TGM_PKT_STAGE_END) {
+            const SLogHand& hand = game.GetHands()[handNo];
+            ++handNo;
+            readMirror();
+            for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+                if (mirror[s] != hand.end.point[s]) {
+                    *error = "hand " + std::to_string(handNo) + " ends with " + Points(hand.end.point) +
+                             " but the replay reaches " + Points(mirror);
+                    return false;
+                }
+            }
+        }
+        at += packet.bytes.size();
+    }
+    if (summary != nullptr) {
+        *summary = std::to_string(log.members.size()) + " members, " + std::to_string(hands) +
+                   " hands, final scores " + Points(game.GetEnd().point);
+        if (log.layout > 0) *summary += ", layout " + std::to_string(log.layout);
+    }
+    return true;
+}
