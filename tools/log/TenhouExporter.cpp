@@ -124,7 +124,9 @@ void WriteWin(CJsonWriter& w, const SLogHand& hand, const SAgariInf& r) {
     const int from = tsumo || r.furikomi < 1 || r.furikomi > MJ_SEAT_COUNT ? who : r.furikomi - 1;
     const bool dealer = r.cha == hand.start.kyoku.oya;
 
-    std::string desc = r.mangan > 0 ? LimitName(r.mangan) : std::to_string(r.fu) + "符";
+    // "30符1飜1000点", "満貫8000点", "30符1飜300-500点", "30符2飜1000点∀".
+    std::string desc =
+        r.mangan > 0 ? LimitName(r.mangan) : std::to_string(r.fu) + "符" + std::to_string(r.han) + "飜";
     if (!tsumo)
         desc += std::to_string(r.point) + "点";
     else if (dealer)

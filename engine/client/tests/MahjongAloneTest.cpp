@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <thread>
+
+#include "CmnEvent.h"
 
 #include "MahjongAlone.h"
 #include "MahjongNotifyTarget.h"
@@ -13,49 +13,31 @@
 
 namespace {
 
-// The window thread of a test: takes the notifications in order and answers like a patient
-// person who never calls: wins when offered, otherwise throws the drawn tile or passes.
+// A patient person who never calls: wins when offered, otherwise throws the drawn tile or
+// passes. Without pacing the next packet may follow at once, so it answers on the game's own
+// thread while the notification is handed over, the way the computer players do; reading the
+// client from another thread at that speed would race with the next packet.
 class CAutoPerson : public CMahjongNotifyTarget {
 public:
+    void Attach(CMahjongAlone* game) { m_game = game; }
+
     void Post(int message, int code, uint32_t seq) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_queue.push_back({message, code, seq});
-        m_ready.notify_all();
-    }
-
-    // Answers until the game-end notification; false when none came within the time limit.
-    bool PlayUntilEnd(CMahjongAlone& game, int timeoutMs) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            SNote note{};
-            {
-                std::unique_lock<std::mutex> guard(m_lock);
-                if (!m_ready.wait_until(guard, until, [&] { return !m_queue.empty(); })) return false;
-                note = m_queue.front();
-                m_queue.pop_front();
-            }
-            ++m_notes;
-            if (note.message != kMessage) return false;
-            if (note.code == CMahjongClient::NOTIFY_GAME_END) return true;
-            if (game.IsSelCommand(CMahjongClient::SEL_AGARI) && game.ExecRon()) continue;
-            if (game.GetSelCommandCount() > 0 || note.code == CMahjongClient::NOTIFY_KYOKU_END)
-                game.ExecNOP(note.seq);
+        if (message != kMessage || !m_game) return;
+        if (code == CMahjongClient::NOTIFY_GAME_END) {
+            m_ended.Set();
+            return;
         }
+        if (m_game->IsSelCommand(CMahjongClient::SEL_AGARI) && m_game->ExecRon()) return;
+        if (m_game->GetSelCommandCount() > 0 || code == CMahjongClient::NOTIFY_KYOKU_END)
+            m_game->ExecNOP(seq);
     }
 
-    int Notes() const { return m_notes; }
+    bool WaitEnd(int timeoutMs) { return m_ended.Wait(timeoutMs) == CCmnEvent::WAIT_SIGNALLED; }
     static constexpr int kMessage = 1124;
 
 private:
-    struct SNote {
-        int message;
-        int code;
-        uint32_t seq;
-    };
-    std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::deque<SNote> m_queue;
-    int m_notes = 0;
+    CMahjongAlone* m_game = nullptr;
+    CCmnEvent m_ended;
 };
 
 TEST(MahjongAlone, ReportExistsBeforeTheGame) {
@@ -71,12 +53,13 @@ TEST(MahjongAlone, ReportExistsBeforeTheGame) {
 TEST(MahjongAlone, PlaysAWholeGameToTheEnd) {
     CAutoPerson person;
     CMahjongAlone game(&person, CAutoPerson::kMessage);
+    person.Attach(&game);
     game.SetRealTime(false);
     SRule rule{};
     SetPredefinedRule(&rule, 4, 0);
     ASSERT_TRUE(game.GameStart(&rule));
     EXPECT_FALSE(game.GameStart(&rule));  // once per object
-    ASSERT_TRUE(person.PlayUntilEnd(game, 120000));
+    ASSERT_TRUE(person.WaitEnd(120000));
     EXPECT_EQ(game.GetMySeki(), game.EntryToSeki(1));
     EXPECT_GT(game.GetReport()->kyokuCount, 0);
     // The final scores the client saw are the server's.
@@ -91,6 +74,7 @@ TEST(MahjongAlone, DeletingARunningGameIsSafe) {
     for (int round = 0; round < 3; ++round) {
         CAutoPerson person;
         auto game = std::make_unique<CMahjongAlone>(&person, CAutoPerson::kMessage);
+        person.Attach(game.get());
         game->SetRealTime(round != 0);
         SRule rule{};
         SetPredefinedRule(&rule, 0, 0);
