@@ -395,8 +395,11 @@ TEST(OperationWndGame, ButtonsFollowTheOfferAndPostTheirAction) {
     COperationWnd_Game panel(nullptr, &page, &o.op);
     o.Start(kPonHand);
     panel.OnGameState(COperationCtrl::STATE_PLAY, 0);
-    for (int slot = 1; slot <= 9; ++slot)
-        if (panel.Button(slot)) EXPECT_FALSE(panel.Button(slot)->isEnabled()) << slot;
+    for (int slot = 1; slot <= 9; ++slot) {
+        if (panel.Button(slot)) {
+            EXPECT_FALSE(panel.Button(slot)->isEnabled()) << slot;
+        }
+    }
 
     ASSERT_TRUE(o.OtherDiscards(2, "1m"));
     panel.OnGameState(COperationCtrl::STATE_PLAY, CMahjongClient::NOTIFY_SUTE);
