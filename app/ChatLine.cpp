@@ -38,8 +38,8 @@ void stChatLine::Set(const char* name, const char* text) {
 
 void stChatLine::Set(const char* time, const char* name, const char* text) {
     CopyField(szTime, TIME_SIZE, time, TIME_SIZE - 1);
-    CopyField(szName, NAME_SIZE, name, NAME_MAX);
-    CopyField(szText, TEXT_SIZE, text, TEXT_MAX);
+    CopyField(szName, NAME_SIZE, name, NAME_LIMIT);
+    CopyField(szText, TEXT_SIZE, text, TEXT_LIMIT);
 }
 
 QByteArray stChatLine::Encode() const {

@@ -11,8 +11,8 @@ struct stChatLine {
     static constexpr int TIME_SIZE = 20;
     static constexpr int NAME_SIZE = 24;
     static constexpr int TEXT_SIZE = 84;
-    static constexpr int NAME_MAX = 20;
-    static constexpr int TEXT_MAX = 80;
+    static constexpr int NAME_LIMIT = 20;
+    static constexpr int TEXT_LIMIT = 80;
 
     char szTime[TIME_SIZE];
     char szName[NAME_SIZE];

@@ -22,7 +22,7 @@ void CRoomCtrlIF::SetRoomMode(int mode, const char* userName) {
     std::lock_guard lock(m_lock);
     m_mode = mode;
     std::memset(m_userName, 0, sizeof(m_userName));
-    const int n = stChatLine::CutLength(userName, stChatLine::NAME_MAX);
+    const int n = stChatLine::CutLength(userName, stChatLine::NAME_LIMIT);
     if (n > 0) std::memcpy(m_userName, userName, static_cast<size_t>(n));
     m_lines.RemoveAll();
 }
