@@ -51,11 +51,13 @@ public:
         t.Tumo(seat, T("8s"));
         Pump();
         t.Sute(T(tile), 1);
+        t.ClearSent();  // the framework's own answers to records that ask nothing
         return Pump();
     }
 
     bool Tumo(const std::string& tile) {
         t.Tumo(1, T(tile));
+        t.ClearSent();
         return Pump();
     }
 
@@ -124,6 +126,7 @@ TEST(OperationCtrl, DiscardTimeoutThrowsTheDrawnTileThenActsAfterOneSecond) {
     // The user is away: the next draw goes out after one second.
     o.t.Sute(T("9p"));
     EXPECT_FALSE(o.Pump());
+    o.t.ClearSent();
     ASSERT_TRUE(o.Tumo("8p"));
     EXPECT_EQ(o.op.GetCountdown(), 1);
     o.op.Tick();
@@ -396,7 +399,9 @@ TEST(OperationWndGame, ButtonsFollowTheOfferAndPostTheirAction) {
     o.Start(kPonHand);
     panel.OnGameState(COperationCtrl::STATE_PLAY, 0);
     for (int slot = 1; slot <= 9; ++slot)
-        if (panel.Button(slot)) EXPECT_FALSE(panel.Button(slot)->isEnabled()) << slot;
+        if (panel.Button(slot)) {
+            EXPECT_FALSE(panel.Button(slot)->isEnabled()) << slot;
+        }
 
     ASSERT_TRUE(o.OtherDiscards(2, "1m"));
     panel.OnGameState(COperationCtrl::STATE_PLAY, CMahjongClient::NOTIFY_SUTE);
