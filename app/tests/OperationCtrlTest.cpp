@@ -51,11 +51,13 @@ public:
         t.Tumo(seat, T("8s"));
         Pump();
         t.Sute(T(tile), 1);
+        t.ClearSent();  // the framework's own answers to records that ask nothing
         return Pump();
     }
 
     bool Tumo(const std::string& tile) {
         t.Tumo(1, T(tile));
+        t.ClearSent();
         return Pump();
     }
 
@@ -124,6 +126,7 @@ TEST(OperationCtrl, DiscardTimeoutThrowsTheDrawnTileThenActsAfterOneSecond) {
     // The user is away: the next draw goes out after one second.
     o.t.Sute(T("9p"));
     EXPECT_FALSE(o.Pump());
+    o.t.ClearSent();
     ASSERT_TRUE(o.Tumo("8p"));
     EXPECT_EQ(o.op.GetCountdown(), 1);
     o.op.Tick();
