@@ -1,5 +1,15 @@
 #include "GameCtrl.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+
+#include "CmnSjis.h"
+#include "GameNotifyTarget.h"
+#include "MahjongAlone.h"
+#include "MahjongReplay.h"
+#include "MahjongWatcher.h"
+
 namespace {
 
 QStringList BaseLines(bool eastOnly) {
@@ -46,10 +56,107 @@ CGameCtrl& CGameCtrl::Instance() {
     return instance;
 }
 
+CGameCtrl::CGameCtrl() {
+    SetPredefinedRule(&m_rule, 0, 0);
+}
+
+CGameCtrl::~CGameCtrl() {
+    EndGame();
+}
+
 void CGameCtrl::SetRule(int ruleKind, int timeKind) {
     if (ruleKind < 0 || ruleKind >= RULE_COUNT || timeKind < 0 || timeKind >= TIME_COUNT) return;
     m_ruleKind = ruleKind;
     m_timeKind = timeKind;
+    SetPredefinedRule(&m_rule, ruleKind, timeKind);
+}
+
+void CGameCtrl::EndGame() {
+    m_kind = KIND_NONE;
+    m_replay = nullptr;
+    m_game.reset();
+    m_target.reset();
+}
+
+bool CGameCtrl::IsNetGameRunning() const {
+    if (m_kind != KIND_ONLINE || !m_game) return false;
+    const int status = m_game->GetCtrlStatus();
+    return status >= 1 && status <= 98;
+}
+
+stWBNSVC_TAKUMEMBER_DETAIL CGameCtrl::DefaultUser() {
+    stWBNSVC_TAKUMEMBER_DETAIL user{};
+    const std::string name = CmnUtf8ToSjis("あなた").value_or("");
+    const std::string rank = CmnUtf8ToSjis("無階級").value_or("");
+    std::memcpy(user.handleName, name.data(), std::min(name.size(), sizeof user.handleName - 1));
+    std::memcpy(user.rankName, rank.data(), std::min(rank.size(), sizeof user.rankName - 1));
+    user.faceNo = 99;
+    user.faceSet = 1;
+    return user;
+}
+
+QString CGameCtrl::MakeSoloLogName(const QString& dir, const QDate& day) {
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return {};
+    const QString stem = QStringLiteral("%1/ALN%2-").arg(dir, day.toString(QStringLiteral("yyyyMMdd")));
+    for (int n = 1; n <= 998; ++n) {
+        const QString name = stem + QStringLiteral("%1.wlg").arg(n, 3, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name)) return name;
+    }
+    return {};
+}
+
+CMahjongAlone* CGameCtrl::StartSolo(QObject* window, int message, const stWBNSVC_TAKUMEMBER_DETAIL* user,
+                                    const QString& logDir, bool realTime) {
+    EndGame();
+    m_kind = KIND_SOLO;
+    m_target = std::make_unique<CGameNotifyTarget>(window);
+    auto game = std::make_unique<CMahjongAlone>(m_target.get(), message);
+    game->SetRealTime(realTime);
+    const QString log = MakeSoloLogName(logDir, QDate::currentDate());
+    if (!log.isEmpty()) game->SetLogFile(log.toStdString());
+    const stWBNSVC_TAKUMEMBER_DETAIL person = (user && user->handleName[0] != 0) ? *user : DefaultUser();
+    game->SetUserInfo(&person);
+    CMahjongAlone* alone = game.get();
+    m_game = std::move(game);
+    if (!alone->GameStart(&m_rule)) {
+        EndGame();
+        return nullptr;
+    }
+    return alone;
+}
+
+CMahjongReplay* CGameCtrl::StartReplay(QObject* window, int message, const QString& logFile, bool* refused,
+                                       bool realTime) {
+    EndGame();
+    if (refused) *refused = false;
+    m_kind = KIND_REPLAY;
+    m_target = std::make_unique<CGameNotifyTarget>(window);
+    auto replay = std::make_unique<CMahjongReplay>(m_target.get(), message);
+    replay->SetRealTime(realTime);
+    if (replay->SetLogFile(logFile.toStdString()) == 0) {
+        if (refused) *refused = true;
+        EndGame();
+        return nullptr;
+    }
+    SetRule(replay->GetRuleKind(), replay->GetTimeKind());
+    CMahjongReplay* started = replay.get();
+    m_game = std::move(replay);
+    if (started->Start() == 0) {
+        EndGame();
+        return nullptr;
+    }
+    m_replay = started->GetController();
+    return started;
+}
+
+CMahjongWatcher* CGameCtrl::StartWatch(QObject* window, int message) {
+    EndGame();
+    m_kind = KIND_WATCH;
+    m_target = std::make_unique<CGameNotifyTarget>(window);
+    auto watcher = std::make_unique<CMahjongWatcher>(m_target.get(), message);
+    CMahjongWatcher* started = watcher.get();
+    m_game = std::move(watcher);
+    return started;
 }
 
 QString CGameCtrl::RuleName(int ruleKind) const {

@@ -1,7 +1,20 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "PlayerInfo.h"
+#include "Rule.h"
+
+class CGameNotifyTarget;
+class CMahjongAlone;
+class CMahjongClient;
+class CMahjongReplay;
+class CMahjongWatcher;
+class CZELTGM_ReplayMgr;
+class QObject;
 
 // The game controller: the kind of game running and the rule and time choice of the next one.
 // One instance for the program.
@@ -13,16 +26,44 @@ public:
 
     static CGameCtrl& Instance();
 
-    // Remembers the rule kind (0..4) and time kind (0..2); other values are ignored.
+    CGameCtrl();
+    ~CGameCtrl();
+    CGameCtrl(const CGameCtrl&) = delete;
+    CGameCtrl& operator=(const CGameCtrl&) = delete;
+
+    // Remembers the rule kind (0..4) and time kind (0..2) and fills the rule record of that kind;
+    // other values are ignored.
     void SetRule(int ruleKind, int timeKind);
+    const SRule& GetRule() const { return m_rule; }
     int GetRuleKind() const { return m_ruleKind; }
     int GetTimeKind() const { return m_timeKind; }
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
-    // Ends whatever game runs.
-    void EndGame() { m_kind = KIND_NONE; }
-    // True while an online game is being played.
-    bool IsNetGameRunning() const { return false; }
+    // Ends whatever game runs: the game object is destroyed (its threads stop first).
+    void EndGame();
+    // True while an online game is being played (the framework between game start and end).
+    bool IsNetGameRunning() const;
+
+    // Each start ends any running game first. The game object reports to window with message.
+    // A solo game: the person's member record (null: the default "あなた" record), the log in
+    // logDir (made when missing), the chosen rule; realTime false runs without pacing (the
+    // program's demonstrations and tests). Null when the game could not start.
+    CMahjongAlone* StartSolo(QObject* window, int message, const stWBNSVC_TAKUMEMBER_DETAIL* user,
+                             const QString& logDir, bool realTime = true);
+    // A replay of a log file; null when no reader accepts it (*refused set) or it cannot start.
+    CMahjongReplay* StartReplay(QObject* window, int message, const QString& logFile, bool* refused = nullptr,
+                                bool realTime = true);
+    // A spectator client (connected to a table by the room later).
+    CMahjongWatcher* StartWatch(QObject* window, int message);
+
+    CMahjongClient* GetGame() const { return m_game.get(); }
+    CZELTGM_ReplayMgr* GetReplayCtrl() const { return m_replay; }
+
+    // The next free solo log name of a day in dir: "ALNyyyymmdd-nnn.wlg", nnn from 001 up to 998;
+    // empty when all are taken or the directory cannot be made.
+    static QString MakeSoloLogName(const QString& dir, const QDate& day);
+    // The member record of a person playing without logging in.
+    static stWBNSVC_TAKUMEMBER_DETAIL DefaultUser();
 
     // The name and description lines of a rule kind; a kind above 4 means the current one.
     QString RuleName(int ruleKind) const;
@@ -34,4 +75,9 @@ private:
     int m_kind = KIND_NONE;
     int m_ruleKind = 0;
     int m_timeKind = 0;
+    SRule m_rule{};
+    // The target goes after the game that posts to it.
+    std::unique_ptr<CGameNotifyTarget> m_target;
+    std::unique_ptr<CMahjongClient> m_game;
+    CZELTGM_ReplayMgr* m_replay = nullptr;
 };

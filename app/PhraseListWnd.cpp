@@ -20,6 +20,13 @@ void CPhraseListWnd::Reload() {
     SetLineCount(static_cast<int>(m_phrases.size()));
 }
 
+void CPhraseListWnd::SetPhrases(const QStringList& phrases) {
+    m_phrases = phrases;
+    SetSelected(-1);
+    SetLineCount(static_cast<int>(m_phrases.size()));
+    update();
+}
+
 void CPhraseListWnd::DrawLine(QPainter& painter, int line, const QRect& rect, bool) {
     painter.setFont(*CWbnGdi::Font(0));
     painter.setPen(CWbnGdi::Color(9));
@@ -31,4 +38,5 @@ void CPhraseListWnd::DrawLine(QPainter& painter, int line, const QRect& rect, bo
 
 void CPhraseListWnd::OnSelect(int line) {
     SetSelected(line == GetSelected() ? -1 : line);
+    emit LineClicked(line);
 }

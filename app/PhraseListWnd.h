@@ -13,7 +13,13 @@ public:
 
     // Reads the non-empty phrases from the settings.
     void Reload();
+    // Shows the given phrases instead (an editor's working copy).
+    void SetPhrases(const QStringList& phrases);
     const QStringList& GetPhrases() const { return m_phrases; }
+
+signals:
+    // A line was clicked; the selection has already been toggled.
+    void LineClicked(int line);
 
 protected:
     void DrawLine(QPainter& painter, int line, const QRect& rect, bool selected) override;

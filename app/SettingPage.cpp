@@ -6,12 +6,12 @@
 #include "MsgBox.h"
 #include "NotifyEvent.h"
 #include "PageCtrl.h"
-#include "PhraseListWnd.h"
 #include "SelectIdWnd.h"
 #include "SettingCtrl.h"
+#include "SettingPhraseDlg.h"
+#include "SettingPhraseWnd.h"
 #include "WbnGdi.h"
 #include "WbnRes.h"
-#include "WndArea.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -60,20 +60,12 @@ CSettingPage::CSettingPage(QWidget* view, CPageCtrl* ctrl, int layoutMode)
 
     if (!IsSmall()) {
         m_keys = new CKeySettingPanel(this, 40, 490);
-        m_phraseArea = new CWndArea(this, 645, 50, 320, 549);
-        m_phraseArea->SetBackground(21);
-        m_phrases = new CPhraseListWnd(m_phraseArea, 5, 30, 310, 486);
-        for (const auto& [picture, x] : {std::pair{62, 18}, std::pair{64, 118}, std::pair{63, 220}}) {
-            auto* button = new CBmpButton(m_phraseArea, WbnMsg::PAGE_COMMAND, picture, x, 523);
-            button->SetPicture(picture);
-            // Editing the phrases comes with the chat; until then they are shown as kept.
-            button->setEnabled(false);
-        }
+        m_phrases = new CSettingPhraseWnd(this, 645, 50, false);
     } else {
         const int y = kHeadingY[3] + kControlGap + 50;
         auto* phrases = new QPushButton(QStringLiteral("定番メッセージ"), this);
         phrases->setGeometry(kListX, y, 125, 30);
-        phrases->setEnabled(false);
+        connect(phrases, &QPushButton::clicked, this, &CSettingPage::EditPhrases);
         auto* keys = new QPushButton(QStringLiteral("キー操作設定"), this);
         keys->setGeometry(kListX + 135, y, 120, 30);
         keys->setEnabled(false);
@@ -94,7 +86,7 @@ void CSettingPage::LoadChoices() {
     m_taku->setCurrentIndex(settings.GetTakuOption());
     m_helper->setCurrentIndex(settings.GetHelper());
     ShowLogDir();
-    if (m_phrases != nullptr) m_phrases->Reload();
+    if (m_phrases != nullptr) m_phrases->Load();
 }
 
 void CSettingPage::ShowLogDir() {
@@ -127,8 +119,16 @@ void CSettingPage::ChooseLogDirectory() {
     ShowLogDir();
 }
 
+void CSettingPage::EditPhrases() {
+    // The dialog applies the phrases when it closes; nobody could close it in an unattended run.
+    if (CMsgBox::IsUnattended()) return;
+    CSettingPhraseDlg dialog(this);
+    dialog.exec();
+}
+
 void CSettingPage::Apply() {
     CSettingCtrl& settings = CSettingCtrl::Instance();
+    if (m_phrases != nullptr) m_phrases->Apply();
     settings.SetSoundOption(m_sound->currentIndex());
     settings.SetHelper(m_helper->currentIndex());
     if (settings.SetTakuOption(m_taku->currentIndex()))

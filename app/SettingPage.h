@@ -4,9 +4,8 @@
 
 class CBmpButton;
 class CKeySettingPanel;
-class CPhraseListWnd;
 class CSelectIdWnd;
-class CWndArea;
+class CSettingPhraseWnd;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -27,12 +26,16 @@ public:
     void Apply();
     // Asks for the log save directory with a file dialog.
     void ChooseLogDirectory();
+    // Opens the phrase editor as a dialog (small layout).
+    void EditPhrases();
 
     QComboBox* GetSoundList() const { return m_sound; }
     QComboBox* GetTakuList() const { return m_taku; }
     QComboBox* GetHelperList() const { return m_helper; }
     QLineEdit* GetLogDirEdit() const { return m_logDir; }
     CSelectIdWnd* GetUserBrowser() const { return m_users; }
+    // The phrase editor (normal layout only).
+    CSettingPhraseWnd* GetPhraseEditor() const { return m_phrases; }
 
     // The file dialog's filters: game logs and the logs of the older generation.
     static QStringList LogFilters();
@@ -53,7 +56,6 @@ private:
     QLineEdit* m_logDir;
     QPushButton* m_browse;
     CKeySettingPanel* m_keys = nullptr;
-    CWndArea* m_phraseArea = nullptr;
-    CPhraseListWnd* m_phrases = nullptr;
+    CSettingPhraseWnd* m_phrases = nullptr;
     CBmpButton* m_ok;
 };

@@ -7,6 +7,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "MahjongAlone.h"
+#include "MahjongReplay.h"
+#include "MahjongServer.h"
+#include "ZELTGM_ServerCtrl.h"
 
 namespace {
 
@@ -43,6 +53,102 @@ TEST(SelectRuleDlg, OkStoresTheChoice) {
     EXPECT_EQ(CGameCtrl::Instance().GetRuleKind(), 4);
     EXPECT_EQ(CGameCtrl::Instance().GetTimeKind(), 2);
     CGameCtrl::Instance().SetRule(0, 0);
+}
+
+// A window that keeps the game notifications it receives.
+class CGameWindow : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != CNotifyEvent::EventType()) return QObject::event(e);
+        const auto* n = static_cast<CNotifyEvent*>(e);
+        if (n->GetMessage() == kMessage) codes.push_back(static_cast<int>(n->GetWParam()));
+        return true;
+    }
+    // Processes events until the code arrived or the limit passed.
+    bool WaitFor(int code, int limitMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (int c : codes)
+                if (c == code) return true;
+        }
+        return false;
+    }
+    static constexpr int kMessage = 1124;
+    std::vector<int> codes;
+};
+
+TEST(GameCtrl, SoloLogNamesCountUpPerDay) {
+    QTemporaryDir temp;
+    const QString dir = temp.path() + QStringLiteral("/logs");
+    const QDate day(2026, 12, 13);
+    const QString first = CGameCtrl::MakeSoloLogName(dir, day);
+    EXPECT_EQ(first, dir + QStringLiteral("/ALN20261213-001.wlg")) << "the missing folder is made";
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CGameCtrl::MakeSoloLogName(dir, day), dir + QStringLiteral("/ALN20261213-002.wlg"));
+    EXPECT_EQ(CGameCtrl::MakeSoloLogName(dir, day.addDays(1)), dir + QStringLiteral("/ALN20261214-001.wlg"));
+}
+
+// A solo game starts with the chosen rule and reports to the window; ending it mid-game is safe.
+TEST(GameCtrl, SoloGameStartsAndEnds) {
+    QTemporaryDir temp;
+    CGameWindow window;
+    CGameCtrl game;
+    game.SetRule(4, 1);
+    CMahjongAlone* alone = game.StartSolo(&window, CGameWindow::kMessage, nullptr, temp.path());
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(game.GetKind(), CGameCtrl::KIND_SOLO);
+    EXPECT_EQ(game.GetGame(), alone);
+    ASSERT_TRUE(window.WaitFor(CMahjongClient::NOTIFY_GAME_START, 30000));
+    EXPECT_EQ(alone->GetRule().tonpuu, 1);
+    EXPECT_EQ(alone->GetRule().timeKind, 1);
+    const stWBNSVC_TAKUMEMBER_DETAIL* me = alone->GetMemberInfo(1);
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->faceNo, 99);
+    game.EndGame();
+    EXPECT_EQ(game.GetGame(), nullptr);
+    EXPECT_EQ(game.GetKind(), CGameCtrl::KIND_NONE);
+    QCoreApplication::processEvents();  // notifications still queued reach a window without a game
+}
+
+// A replay of a refused file runs nothing; a real log starts with the log's rule.
+TEST(GameCtrl, ReplayStartsOnlyFromALog) {
+    QTemporaryDir temp;
+    CGameWindow window;
+    CGameCtrl game;
+    bool refused = false;
+    const QString junk = temp.path() + QStringLiteral("/junk.wlg");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4000, 'x'));
+    file.close();
+    EXPECT_EQ(game.StartReplay(&window, CGameWindow::kMessage, junk, &refused, false), nullptr);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(game.GetGame(), nullptr);
+
+    const QString log = temp.path() + QStringLiteral("/game.wlg");
+    {
+        CMahjongServer server;
+        server.SetSeed(3);
+        server.SetComputerPause(false);
+        server.SetLogFile(log.toStdString(), temp.path().toStdString());
+        CZELTGM_ServerCtrl ctrl(&server);
+        ctrl.SetSpeed(0, 0, 0);
+        ctrl.SetTimeout(0, 0, 0);
+        SRule rule{};
+        SetPredefinedRule(&rule, 2, 2);
+        ASSERT_TRUE(ctrl.StartUnattended(&rule, sizeof rule));
+    }
+    CMahjongReplay* replay = game.StartReplay(&window, CGameWindow::kMessage, log, &refused, false);
+    ASSERT_NE(replay, nullptr);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(game.GetReplayCtrl(), nullptr);
+    EXPECT_EQ(game.GetRuleKind(), 2);
+    EXPECT_EQ(game.GetTimeKind(), 2);
+    while (replay->Next() == 1) {
+    }
+    EXPECT_TRUE(window.WaitFor(CMahjongClient::NOTIFY_GAME_END, 5000));
 }
 
 }  // namespace

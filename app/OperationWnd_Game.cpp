@@ -1,0 +1,88 @@
+#include "OperationWnd_Game.h"
+
+#include <QCheckBox>
+
+#include "BmpButton.h"
+#include "MahjongClient.h"
+#include "OperationCtrl.h"
+#include "WbnGdi.h"
+
+namespace {
+
+constexpr int kWinPicture = 70;
+constexpr int kTumoPicture = 71;
+
+}  // namespace
+
+COperationWnd_Game::COperationWnd_Game(QWidget* parent, QObject* page, COperationCtrl* ctrl)
+    : COperationWnd(parent, page), m_ctrl(ctrl) {
+    AddButton(1, 66);
+    AddButton(2, 67);
+    AddButton(3, 68);
+    AddButton(4, 69);
+    AddButton(5, kWinPicture);
+    AddButton(9, 72);
+    m_autoPass = new QCheckBox(QStringLiteral("自動鳴否"), this);
+    m_autoPass->setGeometry(166, 1, 90, 30);
+    m_autoPass->setFont(CWbnGdi::Gothic(12));
+    m_autoPass->setFocusPolicy(Qt::NoFocus);
+    connect(m_autoPass, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_ctrl) m_ctrl->SetAutoPass(on);
+    });
+    Refresh();
+}
+
+int COperationWnd_Game::SlotAction(int slot) {
+    switch (slot) {
+        case 1:
+            return COperationCtrl::ACT_PON;
+        case 2:
+            return COperationCtrl::ACT_CHIE;
+        case 3:
+            return COperationCtrl::ACT_KAN;
+        case 4:
+            return COperationCtrl::ACT_RIITI;
+        case 5:
+            return COperationCtrl::ACT_AGARI;
+        case 9:
+            return COperationCtrl::ACT_WAIT;
+        default:
+            return 0;
+    }
+}
+
+void COperationWnd_Game::OnGameState(int state, int code) {
+    // Auto-pass holds for one hand at most: a new hand starts with the user deciding again.
+    if (state == COperationCtrl::STATE_HAND_START) AutoPassOff();
+    COperationWnd::OnGameState(state, code);
+}
+
+void COperationWnd_Game::Refresh() {
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        CBmpButton* button = Button(slot);
+        if (!button) continue;
+        const int action = SlotAction(slot);
+        button->setEnabled(m_ctrl && m_ctrl->IsActionEnabled(action));
+    }
+    bool tumo = false;
+    if (m_ctrl && m_ctrl->GetGame() && m_ctrl->IsActionEnabled(COperationCtrl::ACT_AGARI))
+        tumo = m_ctrl->GetGame()->AmTumoBan();
+    CBmpButton* win = Button(5);
+    const int picture = tumo ? kTumoPicture : kWinPicture;
+    if (win && win->GetPicture() != picture) win->SetPicture(picture);
+}
+
+void COperationWnd_Game::OnSlot(int slot) {
+    const int action = SlotAction(slot);
+    if (action != 0) PostToPage(MSG_COMMAND, CMD_ACTION, action);
+}
+
+void COperationWnd_Game::hideEvent(QHideEvent* event) {
+    AutoPassOff();
+    COperationWnd::hideEvent(event);
+}
+
+void COperationWnd_Game::AutoPassOff() {
+    m_autoPass->setChecked(false);
+    if (m_ctrl) m_ctrl->SetAutoPass(false);
+}

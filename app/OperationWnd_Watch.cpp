@@ -1,0 +1,42 @@
+#include "OperationWnd_Watch.h"
+
+#include "BmpButton.h"
+
+COperationWnd_Watch::COperationWnd_Watch(QWidget* parent, QObject* page) : COperationWnd(parent, page) {
+    AddButton(7, 77);
+    AddButton(8, 76);
+    AddButton(9, 75);
+    Refresh();
+}
+
+void COperationWnd_Watch::OnGameState(int state, int code) {
+    if (state >= 3) m_started = true;
+    COperationWnd::OnGameState(state, code);
+}
+
+void COperationWnd_Watch::Refresh() {
+    Button(7)->setEnabled(m_started && !m_fuse);
+    Button(8)->setEnabled(m_started);
+    Button(9)->setEnabled(m_started);
+}
+
+void COperationWnd_Watch::SetWatchFuse(bool on) {
+    m_fuse = on;
+    Refresh();
+}
+
+void COperationWnd_Watch::OnSlot(int slot) {
+    switch (slot) {
+        case 7:
+            PostToPage(MSG_OPEN_HANDS);
+            break;
+        case 8:
+            PostToPage(MSG_WATCH_SEAT, -1);
+            break;
+        case 9:
+            PostToPage(MSG_WATCH_SEAT, 1);
+            break;
+        default:
+            break;
+    }
+}
