@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "CmnTick.h"
+#include "GameCtrl.h"
 #include "MahjongClient.h"
 #include "MsgBox.h"
 #include "NotifyEvent.h"
+#include "OperationCtrl.h"
 #include "SettingCtrl.h"
 #include "TakuSheetWnd.h"
 #include "UserInfoWnd.h"
@@ -44,6 +46,13 @@ CTakuWnd::CTakuWnd(QWidget* parent) : QWidget(parent) {
     connect(&m_timer2, &QTimer::timeout, this, [this] { OnTimer2(); });
     for (int pos = 0; pos < 4; ++pos)
         m_member[pos].SetPosition(pos);
+    m_ownOps = std::make_unique<COperationCtrl>();
+    m_ops = m_ownOps.get();
+}
+
+void CTakuWnd::SetOperation(COperationCtrl* operation) {
+    m_ops = operation != nullptr ? operation : m_ownOps.get();
+    update();
 }
 
 CTakuWnd::~CTakuWnd() {
@@ -132,6 +141,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
     if (m_game != nullptr && !m_bound) {
         m_bound = true;
         if (m_sheet != nullptr) m_sheet->SetGame(m_game);
+        if (m_ops->GetGame() != m_game) OpPrepare();
         ReloadPlayers();
     }
     const int previous = m_state;
@@ -268,40 +278,52 @@ bool CTakuWnd::event(QEvent* e) {
 int CTakuWnd::OpButtonState(int command, bool* kyuusyu) const {
     if (kyuusyu) *kyuusyu = false;
     if (m_game == nullptr) return 0;
-    int special = 0;
-    const int offered = m_game->IsSelCommand(command, &special);
-    if (kyuusyu && command == CMahjongClient::SEL_AGARI) *kyuusyu = offered && special != 0;
-    return offered ? 1 : 0;
+    return m_ops->Offered(command, kyuusyu);
 }
 
 bool CTakuWnd::OpIsMarked(int slot) const {
-    return slot >= 0 && slot == m_hoverSlot && m_game != nullptr && m_game->HaveToSuteHai();
+    return m_ops->IsMarked(slot);
 }
-
 int CTakuWnd::OpCountdown() const {
-    return 0;
+    return m_ops->GetCountdown();
 }
 int CTakuWnd::OpMarker() const {
-    return 0;
+    return std::max(0, m_ops->MarkerPicture());
 }
-void CTakuWnd::OpPrepare() {}
-void CTakuWnd::OpHandStart(uint32_t) {}
-bool CTakuWnd::OpOnCode(int, uint32_t) {
-    return false;
+void CTakuWnd::OpPrepare() {
+    m_ops->Prepare(m_game, CGameCtrl::Instance().GetTimeKind());
 }
-bool CTakuWnd::OpHandEnd(uint32_t) {
-    return false;
+void CTakuWnd::OpHandStart(uint32_t sequence) {
+    if (m_ops->HandStart(sequence)) m_timer1.start();
 }
-void CTakuWnd::OpGameEnd() {}
+bool CTakuWnd::OpOnCode(int code, uint32_t sequence) {
+    return m_ops->OnCode(code, sequence);
+}
+bool CTakuWnd::OpHandEnd(uint32_t sequence) {
+    return m_ops->HandEnd(sequence);
+}
+void CTakuWnd::OpGameEnd() {
+    m_ops->GameEnd();
+}
 int CTakuWnd::OpTick() {
-    return 0;
+    return m_ops->Tick();
 }
-void CTakuWnd::OpCommand(int) {}
+void CTakuWnd::OpButton(int index) {
+    m_ops->OnCommandButton(index + 1);
+}
+void CTakuWnd::OpRequestWait() {
+    m_ops->RequestWait();
+}
 void CTakuWnd::OpClickSlot(int slot) {
     m_draw.SetClickedSlot(slot);
+    m_ops->OnHandClick(slot);
 }
-void CTakuWnd::OpHoverSlot(int) {}
-void CTakuWnd::OpAcknowledge() {}
+void CTakuWnd::OpHoverSlot(int slot) {
+    m_ops->OnHandHover(slot);
+}
+void CTakuWnd::OpAcknowledge() {
+    m_ops->Acknowledge();
+}
 
 // ---- mouse ----------------------------------------------------------------------------------------
 
@@ -325,14 +347,14 @@ QRect CTakuWnd::ButtonRect(int index) const {
 void CTakuWnd::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::RightButton) {
-        OpCommand(0);
+        OpRequestWait();
         update();
         return;
     }
     if (e->button() != Qt::LeftButton) return;
     for (int i = 0; i < 5; ++i) {
         if (ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0) {
-            OpCommand(kButtonCommand[i]);
+            OpButton(i);
             update();
             return;
         }

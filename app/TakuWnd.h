@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "TakuDrawCtrl.h"
 #include "TakuMember.h"
 #include "TakuSound.h"
 
 class CMahjongClient;
+class COperationCtrl;
 class CTakuSheetWnd;
 class CUserInfoWnd;
 class QPushButton;
@@ -48,6 +50,10 @@ public:
     // The game object the view reads; null unbinds.
     void SetGame(CMahjongClient* game);
     CMahjongClient* GetGame() const { return m_game; }
+    // The operation control the buttons and hand clicks go to (the game page's); null goes
+    // back to the view's own one.
+    void SetOperation(COperationCtrl* operation);
+    COperationCtrl* Operation() const { return m_ops; }
     // A game state from the game page (1 waiting ... 7 game ended) with the notification code
     // and sequence number of the record.
     void OnGameState(int state, int code, uint32_t sequence);
@@ -165,12 +171,15 @@ private:
     bool OpHandEnd(uint32_t sequence);
     void OpGameEnd();
     int OpTick();
-    void OpCommand(int command);
+    void OpButton(int index);
+    void OpRequestWait();
     void OpClickSlot(int slot);
     void OpHoverSlot(int slot);
     void OpAcknowledge();
 
     CMahjongClient* m_game = nullptr;
+    std::unique_ptr<COperationCtrl> m_ownOps;
+    COperationCtrl* m_ops = nullptr;
     int m_pageMode = MODE_SOLO;
     int m_state = 0;
     int m_code = 0;
