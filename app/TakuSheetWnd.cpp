@@ -145,39 +145,39 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
     const int count = game->GetAgariCount();
     const bool draw = game->IsRyuukyoku() || count == 0;
     if (draw) {
-        out.push_back({QRect(14, 15, 145, 20), Qt::AlignLeft, QStringLiteral("流局"), 8, 2});
+        out.push_back({QRect(14, 15, 145, 20), Qt::AlignLeft, QStringLiteral("流局"), 9, 2});
         const SAgariInf& result = game->GetAgariResult(0);
         if (count > 0 && result.yaku[0][0] != 0)
             out.push_back(
-                {QRect(14, 43, 145, 16), Qt::AlignLeft, Sjis(GetYakuName(result.yaku[0][0])), 8, 0});
+                {QRect(14, 43, 145, 16), Qt::AlignLeft, Sjis(GetYakuName(result.yaku[0][0])), 9, 0});
     } else {
         const int index = std::clamp(m_winner, 0, count - 1);
         const SAgariInf& agari = game->GetAgariResult(index);
         const int pos = agari.cha >= 1 && agari.cha <= 4 ? game->SekiToPos(agari.cha) : 0;
-        out.push_back({QRect(14, 15, 140, 20), Qt::AlignLeft, PlayerName(game, pos), 8, 2});
+        out.push_back({QRect(14, 15, 140, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 2});
         if (count > 1)
             out.push_back(
-                {QRect(100, 15, 56, 20), Qt::AlignRight, QString::asprintf("%d/%d", index + 1, count), 8, 0});
+                {QRect(100, 15, 56, 20), Qt::AlignRight, QString::asprintf("%d/%d", index + 1, count), 9, 0});
         int y = 43;
         for (int i = 0; i < MJ_YAKU_MAX && agari.yaku[i][0] != 0; ++i, y += 14) {
-            out.push_back({QRect(14, y, 100, 14), Qt::AlignLeft, Sjis(GetYakuName(agari.yaku[i][0])), 8, 1});
+            out.push_back({QRect(14, y, 100, 14), Qt::AlignLeft, Sjis(GetYakuName(agari.yaku[i][0])), 9, 1});
             if (agari.yaku[i][1] > 0)
                 out.push_back({QRect(100, y, 56, 14), Qt::AlignRight,
-                               QStringLiteral("%1 翻").arg(agari.yaku[i][1]), 8, 1});
+                               QStringLiteral("%1 翻").arg(agari.yaku[i][1]), 9, 1});
         }
         y = std::max(y, 43 + 14 * 8);
         if (agari.mangan != 0)
             out.push_back({QRect(14, y, 142, 16), Qt::AlignRight, Sjis(GetManganName(agari.mangan)), 5, 0});
         y += 16;
         out.push_back(
-            {QRect(14, y, 142, 14), Qt::AlignLeft, QStringLiteral("------------------------"), 8, 1});
+            {QRect(14, y, 142, 14), Qt::AlignLeft, QStringLiteral("------------------------"), 9, 1});
         y += 16;
         const CPlayerCtrl* winner = game->GetPlayerCtrlInSeki(agari.cha);
         const bool oya = winner != nullptr && winner->IsOya();
         out.push_back({QRect(14, y, 40, 16), Qt::AlignLeft,
-                       oya ? QStringLiteral("(親)") : QStringLiteral("(子)"), 8, 0});
+                       oya ? QStringLiteral("(親)") : QStringLiteral("(子)"), 9, 0});
         out.push_back({QRect(50, y, 106, 16), Qt::AlignRight,
-                       QStringLiteral("%1 符 %2 翻").arg(agari.fu).arg(agari.han), 8, 0});
+                       QStringLiteral("%1 符 %2 翻").arg(agari.fu).arg(agari.han), 9, 0});
         y += 20;
         QString pay;
         if (agari.furikomi == 0 && !oya && agari.pointKo > 0)
@@ -186,11 +186,11 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
             pay = QStringLiteral("%1 オール").arg(oya ? agari.point : agari.pointKo);
         else
             pay = QStringLiteral("%1").arg(agari.point);
-        out.push_back({QRect(14, y, 142, 20), Qt::AlignRight, pay, 8, 2});
+        out.push_back({QRect(14, y, 142, 20), Qt::AlignRight, pay, 9, 2});
     }
     // Dora indicators: the right half.
-    out.push_back({QRect(180, 22, 50, 16), Qt::AlignLeft, QStringLiteral("表ドラ"), 8, 0});
-    out.push_back({QRect(180, 62, 50, 16), Qt::AlignLeft, QStringLiteral("裏ドラ"), 8, 0});
+    out.push_back({QRect(180, 22, 50, 16), Qt::AlignLeft, QStringLiteral("表ドラ"), 9, 0});
+    out.push_back({QRect(180, 62, 50, 16), Qt::AlignLeft, QStringLiteral("裏ドラ"), 9, 0});
     out.push_back({QRect(379, 22, 120, 16), Qt::AlignLeft, QStringLiteral("※現物表示"), 5, 0});
     int dora[2][5]{};
     const int doraCount = std::clamp(game->GetDoraList(dora), 0, 5);
@@ -206,7 +206,7 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
         const int seki = game->GetSeki(pos);
         pictures.push_back({at, PlayerFace(game, pos)});
         out.push_back(
-            {QRect(at.x() - 30, at.y() + 82, 124, 14), Qt::AlignHCenter, PlayerName(game, pos), 8, 1});
+            {QRect(at.x() - 30, at.y() + 82, 124, 14), Qt::AlignHCenter, PlayerName(game, pos), 9, 1});
         const int move = count > 0 ? shown.move[seki - 1] : 0;
         const QString change = move > 0 ? QStringLiteral("+%1").arg(move)
                                         : (move < 0 ? QStringLiteral("▲%1").arg(-move) : QStringLiteral("0"));
@@ -214,7 +214,7 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
                        move > 0 ? 4 : (move < 0 ? 5 : 9), 1});
         const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
         out.push_back({QRect(at.x() - 30, at.y() + 110, 84, 14), Qt::AlignRight,
-                       QString::asprintf("%d", player ? player->GetPoint() : 0), 8, 1});
+                       QString::asprintf("%d", player ? player->GetPoint() : 0), 9, 1});
     }
 }
 
@@ -237,9 +237,9 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
         const QString line = QStringLiteral("%1 %2 %3")
                                  .arg(pos == 0 ? QStringLiteral("★") : QStringLiteral("  "),
                                       QString::fromUtf8(kRank[ranks[pos] - 1]), PlayerName(game, pos));
-        out.push_back({QRect(200, y, 160, 20), Qt::AlignLeft, line, 8, 2});
+        out.push_back({QRect(200, y, 185, 20), Qt::AlignLeft, line, 9, 0});
         out.push_back({QRect(340, y, 87, 20), Qt::AlignRight, QString::asprintf("%d", scores[pos]),
-                       scores[pos] < 0 ? 5 : 8, 2});
+                       scores[pos] < 0 ? 5 : 9, 2});
         if (tobi && scores[pos] < 0)
             out.push_back({QRect(428, y, 70, 20), Qt::AlignLeft, QStringLiteral(" ※ハコ"), 5, 0});
     }
@@ -248,7 +248,7 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
 void CTakuSheetWnd::CollectReport(std::vector<SText>& out) const {
     int y = 25;
     for (const QString& line : m_reportText) {
-        out.push_back({QRect(200, y, 300, 18), Qt::AlignLeft, line, 8, 0});
+        out.push_back({QRect(200, y, 300, 18), Qt::AlignLeft, line, 9, 0});
         y += 20;
     }
     y += 10;
@@ -256,7 +256,7 @@ void CTakuSheetWnd::CollectReport(std::vector<SText>& out) const {
         if (line.startsWith(QStringLiteral("振込み回数")) || line.startsWith(QStringLiteral("リーチ回数")) ||
             line.startsWith(QStringLiteral("仕掛け回数")))
             y += 2;
-        out.push_back({QRect(210, y, 290, 18), Qt::AlignLeft, line, 8, 0});
+        out.push_back({QRect(210, y, 290, 18), Qt::AlignLeft, line, 9, 0});
         y += line.startsWith(QStringLiteral("局数")) ? 20 : 18;
     }
 }

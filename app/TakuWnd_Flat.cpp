@@ -26,7 +26,8 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
             l.handD[pos] = 25;
             l.meldEnd[pos] = 95;
         }
-        l.centre = QRect(304, 292, 128, 68);
+        // The ponds surround the centre display with room for their rows of six.
+        l.centre = QRect(284, 262, 168, 128);
         l.pondGap = 12;
         l.pondPitch[0] = l.pondPitch[1] = 25;
         l.rowPitch[0] = l.rowPitch[1] = 33;
@@ -46,7 +47,7 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
             l.handD[pos] = 20;
             l.meldEnd[pos] = (pos & 1) == 0 ? 100 : 60;
         }
-        l.centre = QRect(262, 217, 100, 56);
+        l.centre = QRect(247, 200, 130, 90);
         l.pondGap = 12;
         l.pondPitch[0] = l.pondPitch[1] = 20;
         l.rowPitch[0] = l.rowPitch[1] = 28;
