@@ -238,6 +238,43 @@ TEST(TakuWnd, OwnHandHitTesting) {
     }
 }
 
+// A discard leaves a hole where the tile stood (the drawn tile's place for a discard of the
+// drawn tile), for a moment only; then the hand closes up.
+TEST(TakuDrawCtrl, DiscardEmptiesTheSlotThatHeldTheTile) {
+    CTakuTestGame game(kSeed, 1);
+    CMahjongClient& client = game.Client();
+    CTakuDrawCtrl draw;
+    int checked = 0, fromHand = 0;
+    game.FeedUntil([&](int) { return checked >= 12 && fromHand > 0; },
+                   [&](int, int code, uint32_t) {
+                       if (code == CMahjongClient::NOTIFY_KYOKU_START) draw.Reset(&client);
+                       const SLastAction& last = client.GetLastAction();
+                       if (code != CMahjongClient::NOTIFY_SUTE || last.seat != 1) {
+                           draw.OnCode(&client, code, 1000);
+                           return;
+                       }
+                       const CTakuDrawCtrl::SHand before = draw.Hand(0);
+                       const SCha* cha = client.GetCha(0);
+                       const bool tedasi = (cha->suteFlag[cha->suteCount - 1] & SUTE_TEDASI) != 0;
+                       draw.OnCode(&client, code, 1000);
+                       const int slot = draw.Hand(0).emptied;
+                       if (!tedasi) {
+                           EXPECT_EQ(slot, 0);
+                       } else {
+                           ASSERT_GE(slot, 1);
+                           EXPECT_EQ(before.tehai[slot - 1], last.tile);
+                           ++fromHand;
+                       }
+                       EXPECT_FALSE(draw.Expire(&client, 1000 + CTakuDrawCtrl::kEmptyMs - 1));
+                       EXPECT_TRUE(draw.Expire(&client, 1000 + CTakuDrawCtrl::kEmptyMs));
+                       EXPECT_EQ(draw.Hand(0).emptied, -1);
+                       EXPECT_EQ(draw.Hand(0).count, cha->tehaiCount);
+                       ++checked;
+                   });
+    EXPECT_GE(checked, 12);
+    EXPECT_GT(fromHand, 0);
+}
+
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
 TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
     CSettingCtrl& settings = CSettingCtrl::Instance();
