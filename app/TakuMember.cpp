@@ -1,0 +1,140 @@
+#include "TakuMember.h"
+
+#include <QPainter>
+
+#include "MahjongClient.h"
+#include "SjisText.h"
+#include "WbnGdi.h"
+
+namespace {
+
+const char* const kWinds[] = {"東家", "南家", "西家", "北家"};
+
+}  // namespace
+
+void CTakuMember::Update(const CMahjongClient* game, bool started) {
+    m_name.clear();
+    m_class.clear();
+    m_wind.clear();
+    m_score = 0;
+    if (game == nullptr) return;
+    auto* client = const_cast<CMahjongClient*>(game);
+    const int seki = game->GetSeki(m_pos);
+    const int entry = game->GetKyokuInf().entry[seki - 1];
+    if (const stWBNSVC_TAKUMEMBER_DETAIL* detail = client->GetMemberInfo(entry > 0 ? entry : seki)) {
+        m_name = CSjisText::ToQString(detail->handleName, sizeof detail->handleName);
+        m_class = CSjisText::ToQString(detail->rankName, sizeof detail->rankName);
+    }
+    if (const CPlayerCtrl* player = game->GetPlayerCtrl(m_pos)) {
+        m_score = player->GetPoint();
+        const int kaze = player->GetKaze();
+        if (started && kaze >= 1 && kaze <= 4) m_wind = QString::fromUtf8(kWinds[kaze - 1]);
+    }
+}
+
+int CTakuMember::AnnouncePicture(int code) {
+    switch (code) {
+        case 8:
+            return 231;
+        case 9:
+            return 232;
+        case 10:
+            return 233;
+        case 11:
+        case 12:
+            return 234;
+        case 13:
+            return 235;
+        case 14:
+            return 236;
+        default:
+            return 0;
+    }
+}
+
+int CTakuMember::AnnounceSound(int code) {
+    switch (code) {
+        case 8:
+            return 5;
+        case 9:
+            return 6;
+        case 10:
+            return 7;
+        case 11:
+        case 12:
+            return 8;
+        case 13:
+            return 9;
+        case 14:
+            return 10;
+        default:
+            return 0;
+    }
+}
+
+int CTakuMember::OnCode(const CMahjongClient* game, int code, uint32_t now) {
+    if (game == nullptr) return 0;
+    int shown = 0;
+    if (code == 8 || code == 9 || code == 13) {
+        // A call or a ron may come from any seat: the seat's own command record says whether
+        // it was this one and which call it made.
+        const SCmdInf* cmd = game->CmdInf(m_pos);
+        if (cmd == nullptr) return 0;
+        if (cmd->cmd == CMD_CHIE)
+            shown = 9;
+        else if (cmd->cmd == CMD_PON)
+            shown = 8;
+        else if (cmd->cmd == CMD_AGARI)
+            shown = 13;
+    } else if (code == 10 || code == 11 || code == 12 || code == 14) {
+        if (game->GetLastAction().seat == game->GetSeki(m_pos) || game->IsTumoBan(m_pos)) shown = code;
+    }
+    if (shown == 0) return 0;
+    m_announce = AnnouncePicture(shown);
+    m_announceTick = now;
+    return AnnounceSound(shown);
+}
+
+int CTakuMember::Announce(uint32_t now) const {
+    if (m_announce == 0 || now - m_announceTick >= kAnnounceMs) return 0;
+    return m_announce;
+}
+
+void CTakuMember::Draw(QPainter& dc, QPoint centre, QSize size, const CMahjongClient* game,
+                       uint32_t now) const {
+    QColor back = CWbnGdi::Color(9);
+    QColor text = CWbnGdi::Color(8);
+    if (game != nullptr) {
+        const int seki = game->GetSeki(m_pos);
+        const SLastAction& last = game->GetLastAction();
+        if (game->GetWaitFlag(seki) > 0) {
+            back = (now / 500) % 2 == 0 ? QColor(224, 224, 0) : QColor(208, 208, 0);
+            text = CWbnGdi::Color(4);
+        } else if (last.seat == seki) {
+            back = CWbnGdi::Color(last.kind == LAST_TUMO ? 4 : 12);
+        }
+    }
+    dc.save();
+    dc.translate(centre);
+    dc.rotate(-90.0 * m_pos);
+    const int width = size.width();
+    const int height = size.height();
+    const int line = (height - 4) / 3;
+    const QRect box(-width / 2, -height / 2, width, height);
+    dc.setPen(CWbnGdi::Color(8));
+    dc.setBrush(back);
+    dc.drawRect(box.adjusted(0, 0, -1, -1));
+    dc.setPen(text);
+    dc.setFont(CWbnGdi::Gothic(line - 3));
+    dc.drawText(QRect(box.left() + 4, box.top() + 2, width - 8, line), Qt::AlignLeft | Qt::AlignVCenter,
+                m_name);
+    dc.drawText(QRect(box.left() + 4, box.top() + 2 + line, 40, line), Qt::AlignLeft | Qt::AlignVCenter,
+                m_wind);
+    dc.setFont(CWbnGdi::Gothic(line - 2, true));
+    dc.drawText(QRect(box.left() + 36, box.top() + 2 + line, width - 40, line),
+                Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%d", m_score));
+    dc.setFont(CWbnGdi::Gothic(line - 4));
+    dc.drawText(QRect(box.left() + 4, box.top() + 2 + 2 * line, width - 8, line),
+                Qt::AlignLeft | Qt::AlignVCenter, m_class);
+    dc.restore();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class CMahjongClient;
+
+// The result sheet laid over the table: the result of a hand (each winner in turn, or the
+// draw), the table seen through it, the final ranking, and the user's report of the game. Its
+// buttons post the user's answer to the parent as a notification (message 1125): 1 when the
+// last winner was acknowledged, 2 from the see-through kind, 4 when the report was closed.
+class CTakuSheetWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 506;
+    static constexpr int kHeight = 370;
+    static constexpr int kMessage = 1125;
+    enum EKind { KIND_NONE = 0, KIND_RESULT = 1, KIND_TABLE = 2, KIND_RANKING = 3, KIND_REPORT = 4 };
+
+    explicit CTakuSheetWnd(QWidget* parent);
+
+    void SetGame(CMahjongClient* game) { m_game = game; }
+    // Shows the sheet in a kind (the first winner for a hand result) and repaints it.
+    void ShowKind(int kind);
+    int GetKind() const { return m_kind; }
+    // Winner shown (0-based) of a hand result.
+    int GetWinner() const { return m_winner; }
+    // The report of the game: the room's text lines and the 18 statistics fields; with the
+    // report the ranking offers its "next" button.
+    void SetReport(const QStringList& lines, const std::array<int32_t, 18>& fields);
+    bool HasReport() const { return m_hasReport; }
+    // The same step as a click on the "next" / "table" / "close" button.
+    void ClickNext();
+    void ClickTable();
+
+    // The texts of the current kind, in drawing order (tests read what the user sees).
+    QStringList Texts() const;
+    // Paints the sheet into an image of its size.
+    void Render(QPainter& dc) const;
+
+    // The rank texts of four scores (equal scores share the better rank).
+    static std::array<int, 4> Ranks(const std::array<int, 4>& scores);
+    // The report statistics lines.
+    static QStringList ReportLines(const std::array<int32_t, 18>& fields);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct SText {
+        QRect rect;
+        int flags;
+        QString text;
+        int colour;
+        int font;
+    };
+    void Collect(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
+    void CollectResult(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
+    void CollectRanking(std::vector<SText>& out) const;
+    void CollectReport(std::vector<SText>& out) const;
+    void Answer(int value);
+
+    CMahjongClient* m_game = nullptr;
+    int m_kind = KIND_NONE;
+    int m_winner = 0;
+    bool m_hasReport = false;
+    QStringList m_reportText;
+    std::array<int32_t, 18> m_report{};
+};

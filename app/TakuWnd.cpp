@@ -1,0 +1,719 @@
+#include "TakuWnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "CmnTick.h"
+#include "GameCtrl.h"
+#include "MahjongClient.h"
+#include "MsgBox.h"
+#include "NotifyEvent.h"
+#include "OperationCtrl.h"
+#include "SettingCtrl.h"
+#include "TakuSheetWnd.h"
+#include "UserInfoWnd.h"
+#include "WbnGdi.h"
+#include "WbnRes.h"
+
+namespace {
+
+// The pictures of each table button for its states 0 not offered, 1 offered, 2 being chosen,
+// 3 chosen; the win button has its own set on the user's own draw.
+constexpr int kButtonPictures[5][4] = {{180, 181, 182, 182},
+                                       {177, 178, 179, 179},
+                                       {183, 184, 185, 185},
+                                       {191, 192, 193, 193},
+                                       {186, 187, 188, 188}};
+constexpr int kTumoPictures[4] = {186, 189, 190, 190};
+
+bool IsDrawable(int tile) {
+    const int kind = tile & 0x7f;
+    return tile > 0 && tile < 256 && MJ_IsValidKind(kind);
+}
+
+}  // namespace
+
+CTakuWnd::CTakuWnd(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_timer1.setInterval(1000);
+    m_timer2.setInterval(400);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { OnTimer1(); });
+    connect(&m_timer2, &QTimer::timeout, this, [this] { OnTimer2(); });
+    for (int pos = 0; pos < 4; ++pos)
+        m_member[pos].SetPosition(pos);
+    m_ownOps = std::make_unique<COperationCtrl>();
+    m_ops = m_ownOps.get();
+}
+
+void CTakuWnd::SetOperation(COperationCtrl* operation) {
+    m_ops = operation != nullptr ? operation : m_ownOps.get();
+    update();
+}
+
+CTakuWnd::~CTakuWnd() {
+    m_sound.Stop();
+}
+
+bool CTakuWnd::Create(QWidget* parent, int pageMode) {
+    if (parent != nullptr) setParent(parent);
+    m_pageMode = pageMode;
+    const SLayout& lay = Layout();
+    setFixedSize(lay.width, lay.height);
+    m_draw.SetSpectator(pageMode == MODE_WATCH);
+    m_assist = CSettingCtrl::Instance().GetHelper() == 0;
+    m_draw.SetAssist(m_assist);
+    m_openLevel =
+        (pageMode == MODE_REPLAY || pageMode == MODE_WATCH) ? CSettingCtrl::Instance().GetOpenLevel() : 0;
+    m_draw.SetOpenHands(m_openLevel > 0);
+    if (lay.width >= 700) {
+        for (int i = 0; i < 4; ++i)
+            m_cards[i] = new CUserInfoWnd(this, 32 + 165 * i, 50);
+    } else {
+        const QPoint at[3] = {{36, 113}, {232, 45}, {428, 113}};
+        for (int i = 0; i < 3; ++i)
+            m_cards[i] = new CUserInfoWnd(this, at[i].x(), at[i].y());
+    }
+    for (CUserInfoWnd* card : m_cards)
+        if (card != nullptr) card->hide();
+    m_sheet = new CTakuSheetWnd(this);
+    m_sheet->move((lay.width - CTakuSheetWnd::kWidth) / 2, (lay.height - CTakuSheetWnd::kHeight) / 2);
+    m_startOk = new QPushButton(QStringLiteral("開始ＯＫ"), this);
+    m_startOk->setGeometry((lay.width - 100) / 2, lay.height - 50 - 25, 100, 25);
+    m_startOk->setVisible(pageMode == MODE_ONLINE);
+    m_startOk->setEnabled(false);
+    connect(m_startOk, &QPushButton::clicked, this, [this] {
+        if (!CMsgBox::AskOkCancel(
+                this,
+                QStringLiteral("参加者全員が【開始ＯＫ】を押すと、ダイウチを入れてのCOMP対戦となります。\r\n"
+                               "後から人は入れませんが、よろしいですか？"),
+                CMsgBox::Icon::Question, QStringLiteral("COMP対戦確認")))
+            return;
+        m_startOk->setEnabled(false);
+    });
+    m_sound.Start();
+    return true;
+}
+
+void CTakuWnd::SetSoundPlayer(CTakuSound::Player player) {
+    m_sound.Stop();
+    m_sound.Start(std::move(player));
+}
+
+void CTakuWnd::SetGame(CMahjongClient* game) {
+    m_game = game;
+    m_bound = false;
+    if (m_sheet != nullptr) m_sheet->SetGame(game);
+    m_draw.Reset(game);
+    ReloadPlayers();
+    update();
+}
+
+uint32_t CTakuWnd::Now() const {
+    return m_fixedNow != 0 ? m_fixedNow : CmnGetTick();
+}
+
+int CTakuWnd::SoundOption() const {
+    return CSettingCtrl::Instance().GetSoundOption();
+}
+
+void CTakuWnd::QueueSound(int sound, int pos) {
+    (void)pos;
+    const int option = SoundOption();
+    if (option == 2 || sound <= 0) return;
+    // The member record carries no voice choice of its own, so every seat speaks with the
+    // machine voice until it does.
+    m_sound.Queue(sound, 0);
+}
+
+void CTakuWnd::ReloadPlayers() {
+    for (CTakuMember& member : m_member)
+        member.Update(m_game, m_started);
+}
+
+void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
+    m_timer1.stop();
+    m_timer2.stop();
+    if (m_game != nullptr && !m_bound) {
+        m_bound = true;
+        if (m_sheet != nullptr) m_sheet->SetGame(m_game);
+        if (m_ops->GetGame() != m_game) OpPrepare();
+        ReloadPlayers();
+    }
+    const int previous = m_state;
+    m_state = state;
+    m_code = code;
+    m_sequence = sequence;
+    const uint32_t now = Now();
+    if (state == 1 && previous == 0) {
+        for (CUserInfoWnd* card : m_cards)
+            if (card != nullptr) card->show();
+        QueueSound(1, 0);
+    } else if (state == 2) {
+        for (CUserInfoWnd* card : m_cards)
+            if (card != nullptr) card->show();
+    }
+    if (state >= 3 && !m_started) {
+        m_started = true;
+        for (CUserInfoWnd* card : m_cards)
+            if (card != nullptr) card->hide();
+        if (m_startOk != nullptr) m_startOk->hide();
+        ReloadPlayers();
+    }
+    switch (state) {
+        case 3:
+            OpPrepare();
+            if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+            break;
+        case 4:
+            OpHandStart(sequence);
+            if (m_pageMode != MODE_REPLAY) ++m_kyokuCount;
+            m_draw.Reset(m_game);
+            ReloadPlayers();
+            if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+            QueueSound(2, 0);
+            break;
+        case 5: {
+            if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+            m_timer2.start();
+            if (OpOnCode(code, sequence)) m_timer1.start();
+            if (code == CMahjongClient::NOTIFY_WAIT) break;
+            if (code == CMahjongClient::NOTIFY_DAIUTI_START || code == CMahjongClient::NOTIFY_DAIUTI_STOP) {
+                QApplication::beep();
+                ReloadPlayers();
+                m_draw.Reset(m_game);
+                break;
+            }
+            m_draw.OnCode(m_game, code, now);
+            for (int pos = 0; pos < 4; ++pos)
+                QueueSound(m_member[pos].OnCode(m_game, code, now), pos);
+            ReloadPlayers();
+            if (m_game != nullptr && !m_game->AmTumoBan() && m_game->GetSelCommandCount() > 0 && m_assist &&
+                !CSettingCtrl::Instance().IsAutoPass())
+                QueueSound(4, 0);
+            else if (code == CMahjongClient::NOTIFY_SUTE)
+                QueueSound(3, 0);
+            break;
+        }
+        case 6:
+            if (OpHandEnd(sequence)) m_timer1.start();
+            for (int pos = 0; pos < 4; ++pos) {
+                const SCmdInf* cmd = m_game ? m_game->CmdInf(pos) : nullptr;
+                if (cmd == nullptr || cmd->cmd == CMD_NONE) m_member[pos].DropAnnounce();
+            }
+            m_draw.Reset(m_game);
+            ReloadPlayers();
+            if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_RESULT);
+            break;
+        case 7:
+            OpGameEnd();
+            ReloadPlayers();
+            if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_RANKING);
+            break;
+        default:
+            break;
+    }
+    update();
+}
+
+void CTakuWnd::OnTimer1() {
+    if (OpTick() <= 0) m_timer1.stop();
+    update();
+}
+
+void CTakuWnd::OnTimer2() {
+    m_draw.Expire(m_game, Now());
+    update();
+}
+
+void CTakuWnd::OnSheetAnswer(int value) {
+    if (m_state == 6 && (value == 1 || value == 2)) {
+        m_timer1.stop();
+        OpAcknowledge();
+        if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+    } else if (m_state == 7 && value == 4) {
+        CNotifyEvent::Post(parentWidget(), kLeaveMessage);
+    }
+}
+
+void CTakuWnd::ToggleOpenHands() {
+    if (m_pageMode == MODE_REPLAY) {
+        const bool twoLevels = !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
+        m_openLevel = twoLevels ? (m_openLevel == 0 ? 1 : 0) : (m_openLevel + 1) % 3;
+    } else if (m_pageMode == MODE_WATCH) {
+        m_openLevel = m_openLevel == 0 ? 1 : 0;
+    } else {
+        return;
+    }
+    CSettingCtrl::Instance().SetOpenLevel(m_openLevel);
+    m_draw.SetOpenHands(m_openLevel > 0);
+    m_draw.Reset(m_game);
+    update();
+}
+
+void CTakuWnd::Rotate(int direction) {
+    (void)direction;
+    // The viewpoint belongs to the spectator client; the game page moves it and the view
+    // redraws from the new seat.
+    m_draw.Reset(m_game);
+    ReloadPlayers();
+    update();
+}
+
+bool CTakuWnd::event(QEvent* e) {
+    if (e->type() == CNotifyEvent::EventType()) {
+        auto* notify = static_cast<CNotifyEvent*>(e);
+        if (notify->GetMessage() == kSheetMessage) OnSheetAnswer(static_cast<int>(notify->GetWParam()));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// ---- the operation control's side ---------------------------------------------------------------
+
+int CTakuWnd::OpButtonState(int command, bool* kyuusyu) const {
+    if (kyuusyu) *kyuusyu = false;
+    if (m_game == nullptr) return 0;
+    return m_ops->Offered(command, kyuusyu);
+}
+
+bool CTakuWnd::OpIsMarked(int slot) const {
+    return m_ops->IsMarked(slot);
+}
+int CTakuWnd::OpCountdown() const {
+    return m_ops->GetCountdown();
+}
+int CTakuWnd::OpMarker() const {
+    return std::max(0, m_ops->MarkerPicture());
+}
+void CTakuWnd::OpPrepare() {
+    m_ops->Prepare(m_game, CGameCtrl::Instance().GetTimeKind());
+}
+void CTakuWnd::OpHandStart(uint32_t sequence) {
+    if (m_ops->HandStart(sequence)) m_timer1.start();
+}
+bool CTakuWnd::OpOnCode(int code, uint32_t sequence) {
+    return m_ops->OnCode(code, sequence);
+}
+bool CTakuWnd::OpHandEnd(uint32_t sequence) {
+    return m_ops->HandEnd(sequence);
+}
+void CTakuWnd::OpGameEnd() {
+    m_ops->GameEnd();
+}
+int CTakuWnd::OpTick() {
+    return m_ops->Tick();
+}
+void CTakuWnd::OpButton(int index) {
+    m_ops->OnCommandButton(index + 1);
+}
+void CTakuWnd::OpRequestWait() {
+    m_ops->RequestWait();
+}
+void CTakuWnd::OpClickSlot(int slot) {
+    m_draw.SetClickedSlot(slot);
+    m_ops->OnHandClick(slot);
+}
+void CTakuWnd::OpHoverSlot(int slot) {
+    m_ops->OnHandHover(slot);
+}
+void CTakuWnd::OpAcknowledge() {
+    m_ops->Acknowledge();
+}
+
+// ---- mouse ----------------------------------------------------------------------------------------
+
+int CTakuWnd::SlotAt(QPoint at) const {
+    const SLayout& lay = Layout();
+    if (at.y() < lay.clickTop || at.y() >= lay.clickBottom) return -1;
+    const CTakuDrawCtrl::SHand& hand = m_draw.Hand(0);
+    const int x = at.x() - lay.handX[0];
+    if (x < 0) return -1;
+    const int end = lay.pitch * hand.count;
+    if (x < end) return x / lay.pitch + 1;
+    if (hand.hasTumo && x >= end + lay.tumoGap && x < end + lay.tumoGap + lay.pitch) return 0;
+    return -1;
+}
+
+QRect CTakuWnd::ButtonRect(int index) const {
+    const QPoint origin = Layout().buttons;
+    return QRect(origin.x() + 50 * index, origin.y(), 40, 30);
+}
+
+void CTakuWnd::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        OpRequestWait();
+        update();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) return;
+    for (int i = 0; i < 5; ++i) {
+        if (ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0) {
+            OpButton(i);
+            update();
+            return;
+        }
+    }
+    const int slot = SlotAt(at);
+    if (slot >= 0) {
+        OpClickSlot(slot);
+        update();
+    }
+}
+
+void CTakuWnd::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const int slot = SlotAt(at);
+    bool active = slot >= 0;
+    for (int i = 0; i < 5 && !active; ++i)
+        active = ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0;
+    setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (slot != m_hoverSlot) {
+        m_hoverSlot = slot;
+        OpHoverSlot(slot);
+        update();
+    }
+}
+
+// ---- drawing --------------------------------------------------------------------------------------
+
+int CTakuWnd::EdgeLength(int pos) const {
+    return (pos & 1) == 0 ? Layout().width : Layout().height;
+}
+
+QRect CTakuWnd::Map(int pos, int lx, int d, int along, int depth) const {
+    const int w = Layout().width;
+    const int h = Layout().height;
+    switch (pos & 3) {
+        case 0:
+            return QRect(lx, h - d - depth, along, depth);
+        case 1:
+            return QRect(w - d - depth, h - lx - along, depth, along);
+        case 2:
+            return QRect(w - lx - along, d, along, depth);
+        default:
+            return QRect(d, lx, depth, along);
+    }
+}
+
+QSize CTakuWnd::TileSize(int view, bool faceDown, bool lying) const {
+    int w = 0, h = 0;
+    const SLayout& lay = Layout();
+    // Any valid code gives the size of its form.
+    if (lay.solid)
+        WbnResGetPaiSize_Solid(1, view & 3, faceDown, lying, &w, &h);
+    else
+        WbnResGetPaiSize(1, view & 3, lay.tileSet, faceDown, lying, &w, &h);
+    return QSize(w, h);
+}
+
+void CTakuWnd::DrawTile(QPainter& dc, QPoint at, int tile, int view, bool faceDown, bool lying) const {
+    const SLayout& lay = Layout();
+    if (lay.solid)
+        WbnResDrawPai_Solid(&dc, at.x(), at.y(), tile, view & 3, faceDown, lying);
+    else
+        WbnResDrawPai(&dc, at.x(), at.y(), tile, view & 3, lay.tileSet, faceDown, lying);
+}
+
+void CTakuWnd::CollectHand(std::vector<STileDraw>& out, int pos) const {
+    const SLayout& lay = Layout();
+    const CTakuDrawCtrl::SHand& hand = m_draw.Hand(pos);
+    const bool known = pos == 0 ? m_draw.IsKnown(0) : hand.open;
+    // At the end of a hand the hands the game shows are laid down face up.
+    const bool laid = m_state == 6 && known;
+    const bool even = (pos & 1) == 0;
+    auto place = [&](int lx, int tile, bool marked) {
+        const bool faceDown = !known || !IsDrawable(tile);
+        const QSize size = TileSize(pos, faceDown, laid);
+        const int along = even ? size.width() : size.height();
+        const int depth = even ? size.height() : size.width();
+        const int code = faceDown ? 0 : tile + (marked ? 256 * 4 : 0);
+        out.push_back(
+            {Map(pos, lx, lay.handD[pos] + (marked ? 5 : 0), along, depth), code, pos, faceDown, laid});
+    };
+    for (int i = 0; i < hand.count; ++i) {
+        if (hand.emptied == i + 1) continue;
+        place(lay.handX[pos] + lay.pitch * i, hand.tehai[i], pos == 0 && OpIsMarked(i + 1));
+    }
+    if (hand.hasTumo && hand.emptied != 0)
+        place(lay.handX[pos] + lay.pitch * hand.count + lay.tumoGap, hand.tumo, pos == 0 && OpIsMarked(0));
+}
+
+void CTakuWnd::CollectMelds(std::vector<STileDraw>& out, int pos) const {
+    const SLayout& lay = Layout();
+    const SCha* cha = m_game ? m_game->GetCha(pos) : nullptr;
+    if (cha == nullptr) return;
+    const bool even = (pos & 1) == 0;
+    int right = EdgeLength(pos) - lay.meldEnd[pos];
+    const int count = std::clamp(cha->fuuroCount, 0, MJ_FUURO_MAX);
+    for (int k = 0; k < count; ++k) {
+        const SFuuro& f = cha->fuuro[k];
+        struct SItem {
+            int tile;
+            bool sideways;
+            bool faceDown;
+        };
+        SItem items[4]{};
+        int n = 0;
+        const int side = f.fromPos == 1 ? 2 : (f.fromPos == 2 ? 1 : 0);  // called tile index of a pon
+        switch (f.type) {
+            case FUURO_CHIE:
+                items[n++] = {f.hai[0], true, false};
+                items[n++] = {f.hai[1], false, false};
+                items[n++] = {f.hai[2], false, false};
+                break;
+            case FUURO_PON:
+            case FUURO_KAKAN:
+                for (int i = 0; i < 3; ++i)
+                    items[n++] = {f.hai[i], i == side, false};
+                break;
+            case FUURO_MINKAN: {
+                const int at = f.fromPos == 1 ? 3 : (f.fromPos == 2 ? 1 : 0);
+                int h = 0;
+                for (int i = 0; i < 4; ++i)
+                    items[n++] = i == at ? SItem{f.tile, true, false} : SItem{f.hai[h++], false, false};
+                break;
+            }
+            case FUURO_ANKAN:
+                items[n++] = {f.hai[0], false, true};
+                items[n++] = {f.tile, false, false};
+                items[n++] = {f.hai[1], false, false};
+                items[n++] = {f.hai[2], false, true};
+                break;
+            default:
+                break;
+        }
+        if (n == 0) continue;
+        int width = 0;
+        for (int i = 0; i < n; ++i) {
+            const QSize size = TileSize(items[i].sideways ? pos + 1 : pos, items[i].faceDown, true);
+            width += items[i].sideways == even ? size.height() : size.width();
+        }
+        const int meldRight =
+            lay.meldSlot > 0 ? EdgeLength(pos) - lay.meldEnd[pos] - lay.meldSlot * k : right;
+        int lx = meldRight - width;
+        for (int i = 0; i < n; ++i) {
+            const int view = items[i].sideways ? (pos + 1) & 3 : pos;
+            const QSize size = TileSize(view, items[i].faceDown, true);
+            const int along = even ? size.width() : size.height();
+            const int depth = even ? size.height() : size.width();
+            const int tile = items[i].faceDown ? 0 : items[i].tile;
+            out.push_back({Map(pos, lx, lay.handD[pos], along, depth), tile, view, items[i].faceDown, true});
+            if (items[i].sideways && f.type == FUURO_KAKAN) {
+                const int lift = lay.kakanLift > 0 ? lay.kakanLift : depth;
+                out.push_back({Map(pos, lx, lay.handD[pos] + lift, along, depth), f.tile, view, false, true});
+            }
+            lx += along;
+        }
+        right -= width + 3;
+    }
+}
+
+int CTakuWnd::PondAlongCentre(int pos) const {
+    const SLayout& lay = Layout();
+    const QPoint c = lay.centre.center();
+    switch (pos & 3) {
+        case 0:
+            return c.x();
+        case 1:
+            return lay.height - c.y();
+        case 2:
+            return lay.width - c.x();
+        default:
+            return c.y();
+    }
+}
+
+int CTakuWnd::PondFirstRow(int pos) const {
+    const SLayout& lay = Layout();
+    const QRect& c = lay.centre;
+    const QSize upright = TileSize(pos, false, true);
+    const int depth = (pos & 1) == 0 ? upright.height() : upright.width();
+    switch (pos & 3) {
+        case 0:
+            return lay.height - (c.y() + c.height()) - lay.pondGap - depth;
+        case 1:
+            return lay.width - (c.x() + c.width()) - lay.pondGap - depth;
+        case 2:
+            return c.y() - lay.pondGap - depth;
+        default:
+            return c.x() - lay.pondGap - depth;
+    }
+}
+
+void CTakuWnd::CollectPond(std::vector<STileDraw>& out, int pos) const {
+    const SLayout& lay = Layout();
+    const SCha* cha = m_game ? m_game->GetCha(pos) : nullptr;
+    if (cha == nullptr) return;
+    const bool even = (pos & 1) == 0;
+    const QSize upright = TileSize(pos, false, true);
+    const int centre = PondAlongCentre(pos);
+    const int d0 = PondFirstRow(pos);
+    const int pitch = lay.pondPitch[pos & 1];
+    const int rowPitch = lay.rowPitch[pos & 1];
+    const int start = centre - 3 * pitch;
+    const int count = std::clamp(cha->suteCount, 0, MJ_SUTE_MAX);
+    const SLastAction& last = m_game->GetLastAction();
+    const int seki = m_game->GetSeki(pos);
+    int lx = start;
+    for (int i = 0; i < count; ++i) {
+        const int row = std::min(i / 6, 2);
+        if (i == row * 6) lx = start;
+        const int flag = cha->suteFlag[i];
+        const bool riiti = (flag & SUTE_RIITI) != 0;
+        const int view = riiti ? (pos + 1) & 3 : pos;
+        const QSize size = TileSize(view, false, true);
+        const int along = even ? size.width() : size.height();
+        const int tileDepth = even ? size.height() : size.width();
+        const bool tedasi = (flag & SUTE_TEDASI) != 0;
+        int shade = 0;
+        if (last.seat == seki && last.kind == LAST_SUTE && i == count - 1)
+            shade = 4;
+        else if ((flag & SUTE_NAKARE) != 0)
+            shade = m_assist && tedasi ? 3 : 1;
+        else
+            shade = m_assist && tedasi ? 2 : 0;
+        const int tile = cha->sute[i];
+        if (IsDrawable(tile))
+            out.push_back(
+                {Map(pos, lx, d0 - row * rowPitch, along, tileDepth), tile + 256 * shade, view, false, true});
+        lx += riiti ? along + (pitch - (even ? upright.width() : upright.height())) : pitch;
+    }
+}
+
+void CTakuWnd::DrawCentre(QPainter& dc) const {
+    const SLayout& lay = Layout();
+    if (lay.centreDisplay.x() < 0 || m_game == nullptr || !m_started) return;
+    const QPoint at = lay.centreDisplay;
+    const SKyokuInf& k = m_game->GetKyokuInf();
+    WbnResDraw(&dc, 237, at.x(), at.y(), 1);
+    WbnResDraw(&dc, WbnResRoundPicture(k.bakaze - 1, k.kyoku), at.x() + 5, at.y() + 5, 1);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(26);
+    font.setBold(true);
+    dc.setFont(font);
+    dc.setPen(CWbnGdi::Color(1));
+    const int nokori = std::max(0, m_game->GetDoraInf().nokori);
+    dc.drawText(QRect(at.x() + 94, at.y() + 6, 32, 28), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::asprintf("%02d", nokori % 100));
+    dc.drawText(QRect(at.x() + 40, at.y() + 37, 32, 28), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::asprintf("%d", k.honba));
+    dc.drawText(QRect(at.x() + 94, at.y() + 37, 32, 28), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::asprintf("%d", k.kyoutaku));
+}
+
+void CTakuWnd::DrawButtons(QPainter& dc) const {
+    if (m_game == nullptr) return;
+    const bool privacy = false;
+    int states[5]{};
+    bool any = false;
+    bool kyuusyu = false;
+    for (int i = 0; i < 5; ++i) {
+        bool nine = false;
+        states[i] = privacy ? 0 : std::clamp(OpButtonState(kButtonCommand[i], &nine), 0, 3);
+        any = any || states[i] > 0;
+        kyuusyu = kyuusyu || nine;
+    }
+    const int countdown = OpCountdown();
+    // The strip shows only while the user has something to decide, so it never hides the table.
+    if (!any && countdown <= 0) return;
+    const bool ownDraw = m_game->AmTumoBan();
+    for (int i = 0; i < 5; ++i) {
+        const QRect r = ButtonRect(i);
+        const int picture = i == 4 && ownDraw ? kTumoPictures[states[i]] : kButtonPictures[i][states[i]];
+        WbnResDraw(&dc, picture, r.x(), r.y(), 1);
+    }
+    if (kyuusyu) {
+        dc.setPen(CWbnGdi::Color(6));
+        dc.setFont(CWbnGdi::Gothic(12, true));
+        const QRect r = ButtonRect(4);
+        dc.drawText(QRect(r.x() - 30, r.y() - 15, 100, 14), Qt::AlignCenter, QStringLiteral("※九種九牌"));
+    }
+    const QPoint box = ButtonRect(0).topLeft() + QPoint(255, 0);
+    if (countdown > 0) {
+        WbnResDraw(&dc, 175, box.x(), box.y(), 1);
+        dc.setPen(CWbnGdi::Color(countdown < 4 ? 5 : (countdown < 6 ? 6 : 8)));
+        dc.setFont(CWbnGdi::Gothic(16, true));
+        dc.drawText(QRect(box.x(), box.y(), 28, 22), Qt::AlignCenter, QString::asprintf("%2d", countdown));
+    }
+    if (const int marker = OpMarker()) WbnResDraw(&dc, marker, box.x() + 32, box.y(), 1);
+}
+
+void CTakuWnd::DrawExtra(QPainter&, uint32_t) {}
+
+void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
+    const SLayout& lay = Layout();
+    WbnResDraw(&dc, lay.background, 0, 0, 0);
+    if (lay.mat.x() >= 0) WbnResDraw(&dc, 173, lay.mat.x(), lay.mat.y(), 1);
+    if (m_game == nullptr || !m_started) return;
+    DrawExtra(dc, now);
+    std::vector<STileDraw> tiles;
+    tiles.reserve(160);
+    for (int pos = 0; pos < 4; ++pos) {
+        CollectPond(tiles, pos);
+        CollectMelds(tiles, pos);
+        CollectHand(tiles, pos);
+    }
+    // Three-dimensional tiles overlap their neighbours: the nearer one (lower on the screen)
+    // is drawn last.
+    if (lay.solid)
+        std::stable_sort(tiles.begin(), tiles.end(), [](const STileDraw& a, const STileDraw& b) {
+            return a.rect.y() + a.rect.height() < b.rect.y() + b.rect.height();
+        });
+    for (const STileDraw& t : tiles)
+        DrawTile(dc, t.rect.topLeft(), t.tile, t.view, t.faceDown, t.lying);
+    for (int pos = 0; pos < 4; ++pos) {
+        const SCha* cha = m_game->GetCha(pos);
+        if (cha != nullptr && cha->riiti != 0)
+            WbnResDraw(&dc, (pos & 1) == 0 ? 222 : 223, lay.stick[pos].x(), lay.stick[pos].y(), 1);
+    }
+    DrawCentre(dc);
+    for (int pos = 0; pos < 4; ++pos) {
+        m_member[pos].Draw(dc, lay.plate[pos], lay.plateSize, m_game, now);
+    }
+    const SKyokuInf& k = m_game->GetKyokuInf();
+    if (lay.dice.x() != -1 && k.oya >= 1 && k.oya <= 4 && (m_state == 4 || m_state == 5)) {
+        const int pos = m_game->SekiToPos(k.oya);
+        const QPoint toward[4] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+        const QPoint at = lay.plate[pos] + toward[pos] * (lay.plateSize.height() / 2 + 16);
+        for (int i = 0; i < 2; ++i) {
+            const int value = std::clamp<int>(k.sai[i], 1, 6);
+            WbnResDraw(&dc, lay.dicePicture + value, at.x() - 22 + 23 * i, at.y() - 10, 1);
+        }
+    }
+    for (int pos = 0; pos < 4; ++pos) {
+        if (const int picture = m_member[pos].Announce(now)) {
+            int w = 0, h = 0;
+            WbnResGetSize(picture, &w, &h);
+            WbnResDraw(&dc, picture, lay.announce[pos].x() - w / 2, lay.announce[pos].y() - h / 2, 1);
+        }
+    }
+    DrawButtons(dc);
+    if (m_sheet != nullptr && m_sheet->GetKind() != CTakuSheetWnd::KIND_NONE) {
+        dc.save();
+        dc.translate(m_sheet->pos());
+        m_sheet->Render(dc);
+        dc.restore();
+    }
+}
+
+void CTakuWnd::RenderTo(QImage& image) {
+    const SLayout& lay = Layout();
+    if (image.width() != lay.width || image.height() != lay.height)
+        image = QImage(lay.width, lay.height, QImage::Format_ARGB32_Premultiplied);
+    QPainter dc(&image);
+    DrawAll(dc, Now());
+}
+
+void CTakuWnd::paintEvent(QPaintEvent*) {
+    RenderTo(m_image);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}

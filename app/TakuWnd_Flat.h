@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TakuWnd.h"
+
+// The flat table: tiles seen from above, with the wall. The full size (718 x 660) has the
+// centre display; the small size (625 x 491) uses the small tiles and leaves the centre out.
+class CTakuWnd_Flat : public CTakuWnd {
+    Q_OBJECT
+
+public:
+    explicit CTakuWnd_Flat(bool small, QWidget* parent = nullptr);
+    bool IsSmall() const { return m_small; }
+
+protected:
+    const SLayout& Layout() const override { return m_layout; }
+    void DrawExtra(QPainter& dc, uint32_t now) override;
+
+private:
+    void DrawWall(QPainter& dc);
+
+    bool m_small;
+    SLayout m_layout;
+};

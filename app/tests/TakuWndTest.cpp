@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "SettingCtrl.h"
+#include "TakuSheetWnd.h"
+#include "TakuTestGame.h"
+#include "TakuWnd_Flat.h"
+#include "TakuWnd_Solid.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 77;
+
+enum EStyle { FLAT_FULL, FLAT_SMALL, SOLID };
+
+std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO) {
+    std::unique_ptr<CTakuWnd> view;
+    if (style == SOLID)
+        view = std::make_unique<CTakuWnd_Solid>();
+    else
+        view = std::make_unique<CTakuWnd_Flat>(style == FLAT_SMALL);
+    view->Create(nullptr, mode);
+    view->SetSoundPlayer([](int, int) {});
+    view->SetNow(1000);
+    return view;
+}
+
+// A view bound to a spectator client fed with a real game; every notification goes through
+// the view as the game page would pass it.
+struct SScene {
+    explicit SScene(EStyle style, int seki = 1) : game(kSeed, seki), view(MakeView(style)) {
+        view->SetGame(&game.Client());
+    }
+    bool To(int code, int n = 1) {
+        return game.FeedToCode(code, n,
+                               [this](int state, int c, uint32_t seq) { view->OnGameState(state, c, seq); });
+    }
+    bool Until(const std::function<bool(int)>& stop) {
+        return game.FeedUntil(stop,
+                              [this](int state, int c, uint32_t seq) { view->OnGameState(state, c, seq); });
+    }
+    CTakuTestGame game;
+    std::unique_ptr<CTakuWnd> view;
+};
+
+// Mid-game: some seat has called and the ponds are well filled.
+bool MidGame(CMahjongClient& client) {
+    int melds = 0, discards = 0;
+    for (int pos = 0; pos < 4; ++pos) {
+        melds += client.GetCha(pos)->fuuroCount;
+        discards += client.GetCha(pos)->suteCount;
+    }
+    return melds > 0 && discards >= 30;
+}
+
+void SaveShot(const QImage& image, const char* name) {
+    // Set TAKU_SHOTS to a directory to look at what the tests draw.
+    const QByteArray dir = qgetenv("TAKU_SHOTS");
+    if (!dir.isEmpty()) image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+class TakuWndStyles : public ::testing::TestWithParam<EStyle> {};
+
+TEST_P(TakuWndStyles, DrawsARealGameFromStartToEnd) {
+    SScene scene(GetParam());
+    QImage empty;
+    scene.view->RenderTo(empty);
+    ASSERT_TRUE(scene.Until(
+        [&](int code) { return code == CMahjongClient::NOTIFY_SUTE && MidGame(scene.game.Client()); }));
+    QImage mid;
+    scene.view->RenderTo(mid);
+    ASSERT_EQ(mid.size(), empty.size());
+    EXPECT_NE(mid, empty);
+    const char* names[] = {"flat.png", "small.png", "solid.png"};
+    SaveShot(mid, names[GetParam()]);
+
+    ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_END));
+    QImage end;
+    scene.view->RenderTo(end);
+    SaveShot(end, (QByteArray("end_") + names[GetParam()]).constData());
+    // The rest of the game, drawn at every hand end.
+    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END))
+        scene.view->RenderTo(end);
+    EXPECT_EQ(scene.view->GetState(), 7);
+    scene.view->RenderTo(end);
+    SaveShot(end, (QByteArray("final_") + names[GetParam()]).constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TakuWndStyles, ::testing::Values(FLAT_FULL, FLAT_SMALL, SOLID));
+
+// Plates follow the viewpoint: position 0 is the viewed seat, and each plate names the wind
+// and score of the seat it stands for.
+TEST(TakuWnd, NamePlatesShowWindAndScoreOfTheirSeat) {
+    const char* winds[] = {"東家", "南家", "西家", "北家"};
+    for (int seki : {1, 3}) {
+        SScene scene(FLAT_FULL, seki);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_GAME_START));
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_END, 2));
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+        CMahjongClient& client = scene.game.Client();
+        for (int pos = 0; pos < 4; ++pos) {
+            const CPlayerCtrl* player = client.GetPlayerCtrl(pos);
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(scene.view->Member(pos).GetWindText(), QString::fromUtf8(winds[player->GetKaze() - 1]))
+                << "seat " << seki << " pos " << pos;
+            EXPECT_EQ(scene.view->Member(pos).GetScore(), player->GetPoint());
+        }
+        EXPECT_EQ(client.GetPlayerCtrl(0)->GetCha(), seki);
+    }
+}
+
+TEST(TakuWnd, NamePlatesHaveNoWindBeforeTheGame) {
+    SScene scene(SOLID);
+    scene.view->OnGameState(1, 0, 0);
+    for (int pos = 0; pos < 4; ++pos)
+        EXPECT_TRUE(scene.view->Member(pos).GetWindText().isEmpty());
+}
+
+// Every hand end shows the kind of end it was; the acknowledgement hides the sheet.
+TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
+    SScene scene(FLAT_FULL);
+    bool sawWin = false, sawDraw = false;
+    while (!(sawWin && sawDraw) && scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+        CTakuSheetWnd* sheet = scene.view->Sheet();
+        CMahjongClient& client = scene.game.Client();
+        ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RESULT);
+        const QStringList texts = sheet->Texts();
+        const bool draw = client.IsRyuukyoku() || client.GetAgariCount() == 0;
+        EXPECT_EQ(texts.contains(QStringLiteral("流局")), draw);
+        if (!draw) {
+            const SAgariInf& agari = client.GetAgariResult(0);
+            EXPECT_TRUE(texts.contains(QStringLiteral("%1 符 %2 翻").arg(agari.fu).arg(agari.han)))
+                << texts.join('|').toStdString();
+            const int winnerPos = client.SekiToPos(agari.cha);
+            EXPECT_TRUE(texts.contains(QString::asprintf("%d", client.GetPlayerCtrl(winnerPos)->GetPoint())));
+        }
+        sawWin = sawWin || !draw;
+        sawDraw = sawDraw || draw;
+        // Step through every winner, then acknowledge.
+        for (int i = 0; i < client.GetAgariCount() + 1; ++i)
+            sheet->ClickNext();
+        QCoreApplication::sendPostedEvents(scene.view.get());
+        EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_NONE);
+    }
+    EXPECT_TRUE(sawWin);
+    while (scene.To(CMahjongClient::NOTIFY_GAME_END)) {
+    }
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    const QStringList texts = sheet->Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("※順位結果※")));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& t) { return t.startsWith(QStringLiteral("★")); }));
+}
+
+TEST(TakuSheetWnd, EqualScoresShareTheBetterRank) {
+    struct SCase {
+        std::array<int, 4> scores;
+        std::array<int, 4> ranks;
+    };
+    const SCase cases[] = {
+        {{25000, 25000, 30000, 20000}, {2, 2, 1, 4}},
+        {{25000, 25000, 25000, 25000}, {1, 1, 1, 1}},
+        {{-1000, 40000, 31000, 30000}, {4, 1, 2, 3}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CTakuSheetWnd::Ranks(c.scores), c.ranks);
+}
+
+TEST(TakuSheetWnd, ReportLinesSkipAveragesOfNothing) {
+    std::array<int32_t, 18> f{};
+    f[0] = -123;
+    f[1] = 4;
+    f[2] = 8;
+    QStringList lines = CTakuSheetWnd::ReportLines(f);
+    EXPECT_EQ(lines.first(), QStringLiteral("得点　　　　　： ▲12300点"));
+    EXPECT_FALSE(lines.join('|').contains(QStringLiteral("平均")));
+    f[3] = 2;
+    f[4] = 150;
+    f[5] = 21;
+    f[16] = 4;
+    f[8] = 1;
+    lines = CTakuSheetWnd::ReportLines(f);
+    EXPECT_TRUE(lines.contains(QStringLiteral("平均アガリ点　： 7500点")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("平均アガリ巡目： 10.5巡")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("リーチ成功率　： 25.0％")));
+}
+
+// The slot under a point of the own hand, in both styles' geometry.
+TEST(TakuWnd, OwnHandHitTesting) {
+    struct SCase {
+        EStyle style;
+        int x, y, slot;
+    };
+    // Hand of 13 tiles plus the drawn tile.
+    const SCase cases[] = {
+        {FLAT_FULL, 105, 602, 1},
+        {FLAT_FULL, 130, 634, 1},
+        {FLAT_FULL, 131, 610, 2},
+        {FLAT_FULL, 105 + 26 * 13 - 1, 610, 13},
+        {FLAT_FULL, 105 + 26 * 13 + 2, 610, -1},
+        {FLAT_FULL, 105 + 26 * 13 + 8, 610, 0},
+        {FLAT_FULL, 105 + 26 * 14 + 7, 610, 0},
+        {FLAT_FULL, 105 + 26 * 14 + 8, 610, -1},
+        {FLAT_FULL, 104, 610, -1},
+        {FLAT_FULL, 110, 601, -1},
+        {FLAT_FULL, 110, 635, -1},
+        {SOLID, 105, 592, 1},
+        {SOLID, 105, 591, -1},
+        {SOLID, 137, 635, 2},
+        {SOLID, 105 + 32 * 13 - 1, 600, 13},
+        {SOLID, 105 + 32 * 13 + 8, 600, 0},
+        {SOLID, 105 + 32 * 13 + 4, 600, -1},
+        {SOLID, 105 + 32 * 14 + 8, 600, -1},
+        {SOLID, 110, 637, -1},
+    };
+    for (EStyle style : {FLAT_FULL, SOLID}) {
+        SScene scene(style, 1);
+        // Seat 1 deals the first hand: its first draw leaves 13 tiles and the drawn one.
+        ASSERT_TRUE(scene.Until([&](int code) {
+            return code == CMahjongClient::NOTIFY_TUMO && scene.game.Client().IsTumoBan(0);
+        }));
+        const CTakuDrawCtrl::SHand& hand = scene.view->DrawCtrl().Hand(0);
+        ASSERT_EQ(hand.count, 13);
+        ASSERT_TRUE(hand.hasTumo);
+        for (const SCase& c : cases) {
+            if (c.style != style) continue;
+            EXPECT_EQ(scene.view->SlotAt(QPoint(c.x, c.y)), c.slot) << c.x << "," << c.y;
+        }
+    }
+}
+
+// A discard leaves a hole where the tile stood (the drawn tile's place for a discard of the
+// drawn tile), for a moment only; then the hand closes up.
+TEST(TakuDrawCtrl, DiscardEmptiesTheSlotThatHeldTheTile) {
+    CTakuTestGame game(kSeed, 1);
+    CMahjongClient& client = game.Client();
+    CTakuDrawCtrl draw;
+    int checked = 0, fromHand = 0;
+    game.FeedUntil([&](int) { return checked >= 12 && fromHand > 0; },
+                   [&](int, int code, uint32_t) {
+                       if (code == CMahjongClient::NOTIFY_KYOKU_START) draw.Reset(&client);
+                       const SLastAction& last = client.GetLastAction();
+                       if (code != CMahjongClient::NOTIFY_SUTE || last.seat != 1) {
+                           draw.OnCode(&client, code, 1000);
+                           return;
+                       }
+                       const CTakuDrawCtrl::SHand before = draw.Hand(0);
+                       const SCha* cha = client.GetCha(0);
+                       const bool tedasi = (cha->suteFlag[cha->suteCount - 1] & SUTE_TEDASI) != 0;
+                       draw.OnCode(&client, code, 1000);
+                       const int slot = draw.Hand(0).emptied;
+                       if (!tedasi) {
+                           EXPECT_EQ(slot, 0);
+                       } else {
+                           ASSERT_GE(slot, 1);
+                           EXPECT_EQ(before.tehai[slot - 1], last.tile);
+                           ++fromHand;
+                       }
+                       EXPECT_FALSE(draw.Expire(&client, 1000 + CTakuDrawCtrl::kEmptyMs - 1));
+                       EXPECT_TRUE(draw.Expire(&client, 1000 + CTakuDrawCtrl::kEmptyMs));
+                       EXPECT_EQ(draw.Hand(0).emptied, -1);
+                       EXPECT_EQ(draw.Hand(0).count, cha->tehaiCount);
+                       ++checked;
+                   });
+    EXPECT_GE(checked, 12);
+    EXPECT_GT(fromHand, 0);
+}
+
+// Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
+TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetSoundOption();
+    std::mutex lock;
+    std::condition_variable played;
+    std::vector<int> sounds;
+    SScene scene(FLAT_SMALL);
+    scene.view->SetSoundPlayer([&](int sound, int) {
+        std::lock_guard guard(lock);
+        sounds.push_back(sound);
+        played.notify_all();
+    });
+    settings.SetSoundOption(2);
+    scene.view->OnGameState(1, 0, 0);
+    scene.view->OnGameState(4, 0, 0);
+    settings.SetSoundOption(1);
+    scene.view->OnGameState(4, 0, 0);
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(played.wait_for(guard, std::chrono::seconds(30), [&] { return !sounds.empty(); }));
+        EXPECT_EQ(sounds.front(), 2);
+    }
+    settings.SetSoundOption(saved);
+}
+
+}  // namespace
