@@ -1,0 +1,156 @@
+#include "GameCtrl.h"
+#include "GamePage.h"
+#include "MainFrame.h"
+#include "MsgBox.h"
+#include "OperationWnd_Log.h"
+#include "PageCtrl.h"
+#include "RoomCtrlIF.h"
+#include "SettingCtrl.h"
+#include "TakuSheetWnd.h"
+#include "TakuWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+
+#include "MahjongClient.h"
+#include "MahjongReport.h"
+
+namespace {
+
+// Processes events until done answers true; false when the generous limit ran out first.
+bool WaitFor(const std::function<bool()>& done, int limitMs = 600000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::array<int, 4> FinalPoints() {
+    const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    std::array<int, 4> points{};
+    if (game == nullptr) return points;
+    for (int seat = 0; seat < 4; ++seat)
+        points[seat] = game->GetKyokuInf().point[seat];
+    return points;
+}
+
+class GamePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        CSettingCtrl& settings = CSettingCtrl::Instance();
+        m_oldLogSaveDir = settings.GetLogSaveDir();
+        m_oldOption = settings.GetTakuOption();
+        settings.SetTakuOption(0);
+        // The log save directory is not there yet: the solo game makes it.
+        settings.SetLogSaveDirFromFile(m_dir.path() + QStringLiteral("/logs/any.wlg"));
+        CMsgBox::SetPresenter([this](QWidget*, const CMsgBox::SRequest& request) {
+            m_boxes << request.text;
+            return request.defaultAccept;
+        });
+        m_frame = std::make_unique<CMainFrame>(QSize(1280, 1024));
+        m_frame->GetPageCtrl().OpenCommandLineFile(QString());
+    }
+    void TearDown() override {
+        m_frame.reset();
+        CGamePage::SetAutoplay(false);
+        CGameCtrl::Instance().SetRule(0, 0);
+        CMsgBox::SetPresenter(nullptr);
+        CSettingCtrl& settings = CSettingCtrl::Instance();
+        settings.SetTakuOption(m_oldOption);
+        settings.SetLogSaveDirFromFile(m_oldLogSaveDir + QStringLiteral("/any.wlg"));
+    }
+    CGamePage* Page() const {
+        return qobject_cast<CGamePage*>(m_frame->GetPageCtrl().GetPage(CPageCtrl::PAGE_GAME));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldLogSaveDir;
+    int m_oldOption = 0;
+    QStringList m_boxes;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+// A whole solo game played by the autoplay, then its log replayed in the window.
+TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
+    CGameCtrl::Instance().SetRule(4, 0);
+    CGamePage::SetAutoplay(true, 0, false);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    CGamePage* page = Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetRoomMode(), CRoomCtrlIF::ROOM_LOCAL);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetUserName(), CGameCtrl::DefaultUser().handleName);
+
+    ASSERT_TRUE(WaitFor([&] { return page->GetState() == CGamePage::STATE_GAME_END; }))
+        << "the game stopped in state " << page->GetState();
+    const std::array<int, 4> solo = FinalPoints();
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^Tumvar  【 [東南西北] \\d局 \\d+本場 】  リーチ棒 \\d+本  残り \\d+$"))
+                    .match(page->GameTitle())
+                    .hasMatch())
+        << page->GameTitle().toStdString();
+    EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    EXPECT_EQ(page->GetReportsHanded(), 1);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetReportRecord().size(), static_cast<int>(sizeof(WBN_REPORT_INFO)));
+
+    // The log lies in the log save directory under the day's first name.
+    QDir logs(m_dir.path() + QStringLiteral("/logs"));
+    QString log;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList names = logs.entryList({QStringLiteral("ALN*-001.wlg")}, QDir::Files);
+        if (names.isEmpty()) return false;
+        log = logs.filePath(names.first());
+        return QFile(log).size() > 0;
+    }));
+
+    // Leaving ends the game; the log replays in the window.
+    pages.DoSwitch(CPageCtrl::PAGE_MENU, 0);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    CSettingCtrl::Instance().SetLogFile(log);
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+    EXPECT_EQ(page->GetTakuWnd()->GetPageMode(), CTakuWnd::MODE_REPLAY);
+    auto* panel = qobject_cast<COperationWnd_Log*>(page->GetOperationWnd());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsPlaying()) << "a replay starts playing by itself";
+    EXPECT_GE(page->GetState(), CGamePage::STATE_ENTERED);
+    // The panel's timer steps the replay; here the steps are taken by hand.
+    ASSERT_TRUE(WaitFor([&] {
+        if (page->GetState() == CGamePage::STATE_GAME_END) return true;
+        panel->OnTimer();
+        QCoreApplication::sendPostedEvents(page);
+        return page->GetState() == CGamePage::STATE_GAME_END;
+    })) << "the replay stopped in state "
+        << page->GetState();
+    EXPECT_EQ(FinalPoints(), solo);
+    EXPECT_EQ(page->GetReportsHanded(), 0) << "a replay hands no report";
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {
+    const QString path = m_dir.filePath(QStringLiteral("broken.wlg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a log at all");
+    file.close();
+    CSettingCtrl::Instance().SetLogFile(path);
+    ASSERT_TRUE(m_frame->GetPageCtrl().DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Page()->GetState(), CGamePage::STATE_IDLE);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("現在サポートされていない形式です")});
+}
+
+}  // namespace
