@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -475,7 +478,21 @@ void CGamePage::Draw(QPainter& painter) {
                             CGameCtrl::TimeName(game.GetTimeKind())} +
                 game.RuleText(game.GetRuleKind());
     }
-    painter.setFont(*CWbnGdi::Font(small ? 1 : 0));
-    painter.drawText(info.adjusted(10, 32, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+    // The longest rule has 19 lines: the font shrinks until every line fits whole, since a
+    // line broken in the middle of a word reads badly; below 10 px it is broken after all.
+    const QRect textRect = info.adjusted(10, 32, -6, -6);
+    QFont font = *CWbnGdi::Font(small ? 1 : 0);
+    for (int guard = 0; guard < 12; ++guard) {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if ((widest <= textRect.width() && metrics.lineSpacing() * lines.size() <= textRect.height()) ||
+            QFontInfo(font).pixelSize() <= 10)
+            break;
+        font.setPixelSize(std::max(10, QFontInfo(font).pixelSize() - 1));
+    }
+    painter.setFont(font);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
                      lines.join(QLatin1Char('\n')));
 }

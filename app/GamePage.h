@@ -69,6 +69,9 @@ public:
     // next solo game.
     static void SetAutoplay(bool on, int delayMs = 300, bool realTime = true);
     static bool IsAutoplay();
+    // One autoplay answer to what the own seat is offered now (the autoplay's timer calls it;
+    // tests may too).
+    void AutoplayStep();
 
     int GetState() const { return m_state; }
     CTakuWnd* GetTakuWnd() const { return m_taku; }
@@ -101,7 +104,6 @@ private:
     void RefreshTitle();
     void RefreshChat();
     void Leave();
-    void AutoplayStep();
 
     CBmpButton* m_leave;
     CBmpButton* m_toggle;

@@ -2,6 +2,7 @@
 #include "GamePage.h"
 #include "MainFrame.h"
 #include "MsgBox.h"
+#include "OperationCtrl.h"
 #include "OperationWnd_Log.h"
 #include "PageCtrl.h"
 #include "RoomCtrlIF.h"
@@ -16,7 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -154,3 +157,53 @@ TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {
 }
 
 }  // namespace
+
+// Not a check: pictures of the main window at the moments worth looking at, written to the
+// folder in WBN_SHOT_DIR (run with --gtest_also_run_disabled_tests).
+TEST_F(GamePageTest, DISABLED_Screenshots) {
+    const QString out = qEnvironmentVariable("WBN_SHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "WBN_SHOT_DIR is not set";
+    const int option = qEnvironmentVariableIntValue("WBN_SHOT_TAKU");
+    if (CSettingCtrl::Instance().SetTakuOption(option)) m_frame->GetPageCtrl().Rebuild();
+    CGameCtrl::Instance().SetRule(3, 0);
+    // The answers are given below, at the moments chosen.
+    CGamePage::SetAutoplay(true, 3600000, false);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    m_frame->show();
+    CGamePage* page = Page();
+    COperationCtrl* ops = page->GetOperationCtrl();
+    QSet<QString> taken;
+    auto shoot = [&](const QString& name) {
+        if (taken.contains(name)) return;
+        taken << name;
+        page->GetTakuWnd()->SetNow(0);
+        QCoreApplication::processEvents();
+        m_frame->grab().save(QStringLiteral("%1/%2-%3.png").arg(out).arg(option).arg(name));
+    };
+    int hands = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const int state = page->GetState();
+        if (state == CGamePage::STATE_GAME_END) {
+            shoot(QStringLiteral("ranking"));
+            return true;
+        }
+        const CMahjongClient* game = ops->GetGame();
+        if (state == CGamePage::STATE_HAND_START)
+            hands = std::max(hands, page->GetTakuWnd()->GetKyokuCount());
+        if (hands >= 2 && state == CGamePage::STATE_PLAY && game && game->GetDoraInf().nokori < 40)
+            shoot(QStringLiteral("play"));
+        if (ops->GetSelState() == COperationCtrl::SEL_OFFERED &&
+            (ops->Offered(COperationCtrl::CMD_PON) || ops->Offered(COperationCtrl::CMD_CHIE)))
+            shoot(QStringLiteral("call"));
+        for (int pos = 0; pos < 4 && game; ++pos)
+            if (game->GetPlayerCtrl(pos) && game->GetPlayerCtrl(pos)->IsRiiti() &&
+                state == CGamePage::STATE_PLAY)
+                shoot(QStringLiteral("riichi"));
+        if (state == CGamePage::STATE_HAND_END && game && game->GetAgariCount() > 0)
+            shoot(QStringLiteral("win"));
+        if (ops->GetSelState() == COperationCtrl::SEL_OFFERED || ops->GetPhase() == COperationCtrl::PHASE_ACK)
+            page->AutoplayStep();
+        return false;
+    }));
+}
