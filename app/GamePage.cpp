@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -481,18 +480,16 @@ void CGamePage::Draw(QPainter& painter) {
     // The longest rule has 19 lines: the font shrinks until every line fits whole, since a
     // line broken in the middle of a word reads badly; below 10 px it is broken after all.
     const QRect textRect = info.adjusted(10, 32, -6, -6);
+    const QString text = lines.join(QLatin1Char('\n'));
     QFont font = *CWbnGdi::Font(small ? 1 : 0);
     for (int guard = 0; guard < 12; ++guard) {
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (const QString& line : lines)
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        if ((widest <= textRect.width() && metrics.lineSpacing() * lines.size() <= textRect.height()) ||
-            QFontInfo(font).pixelSize() <= 10)
-            break;
-        font.setPixelSize(std::max(10, QFontInfo(font).pixelSize() - 1));
+        // Measured on the page's own bitmap, whose resolution the drawing uses.
+        painter.setFont(font);
+        const QRect need = painter.boundingRect(QRect(textRect.topLeft(), QSize(4000, 4000)),
+                                                Qt::AlignLeft | Qt::AlignTop, text);
+        const int size = QFontInfo(font).pixelSize();
+        if ((need.width() <= textRect.width() && need.height() <= textRect.height()) || size <= 10) break;
+        font.setPixelSize(size - 1);
     }
-    painter.setFont(font);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                     lines.join(QLatin1Char('\n')));
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text);
 }

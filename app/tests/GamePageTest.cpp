@@ -200,8 +200,7 @@ TEST_F(GamePageTest, DISABLED_Screenshots) {
             if (game->GetPlayerCtrl(pos) && game->GetPlayerCtrl(pos)->IsRiiti() &&
                 state == CGamePage::STATE_PLAY)
                 shoot(QStringLiteral("riichi"));
-        if (state == CGamePage::STATE_HAND_END && game && game->GetAgariCount() > 0)
-            shoot(QStringLiteral("win"));
+        if (state == CGamePage::STATE_HAND_END && game && !game->IsRyuukyoku()) shoot(QStringLiteral("win"));
         if (ops->GetSelState() == COperationCtrl::SEL_OFFERED || ops->GetPhase() == COperationCtrl::PHASE_ACK)
             page->AutoplayStep();
         return false;
