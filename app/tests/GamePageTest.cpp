@@ -1,7 +1,10 @@
+#include "BmpButton.h"
+#include "ChatWnd.h"
 #include "GameCtrl.h"
 #include "GamePage.h"
 #include "MainFrame.h"
 #include "MsgBox.h"
+#include "NotifyEvent.h"
 #include "OperationCtrl.h"
 #include "OperationWnd_Log.h"
 #include "PageCtrl.h"
@@ -139,6 +142,16 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
         << page->GetState();
     EXPECT_EQ(FinalPoints(), solo);
     EXPECT_EQ(page->GetReportsHanded(), 0) << "a replay hands no report";
+    // A replay may be wound back from its end; the page follows it out of the final state.
+    panel->Button(2)->Click();
+    ASSERT_TRUE(WaitFor([&] { return page->GetState() != CGamePage::STATE_GAME_END; }, 60000));
+
+    // The side panel toggle takes the chat log away with the panel.
+    EXPECT_FALSE(page->GetChatLog()->isHidden());
+    CNotifyEvent::Post(page, CGamePage::MSG_COMMAND, CGamePage::CMD_TOGGLE_SIDE, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_EQ(pages.GetLayoutMode(), 2);
+    EXPECT_TRUE(page->GetChatLog()->isHidden());
     EXPECT_TRUE(m_boxes.isEmpty());
 }
 
