@@ -79,6 +79,7 @@ bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
         // A screenshot run leaves the stored settings alone, so the style only lives here.
         settings.SetTakuOption(commandLine.GetTaku());
         layout = settings.IsSmallLayout() ? 3 : 0;
+        screen = screen.expandedTo(QSize(1024, 768));
     }
     if (m_screenshot && commandLine.GetLayout() >= 0) {
         // The asked layout wins over the screen and the stored table option.
