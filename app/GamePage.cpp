@@ -405,8 +405,15 @@ void CGamePage::RefreshChat() {
 }
 
 void CGamePage::Leave() {
-    // Online play asks before it leaves; that comes with the lobby's room. Every game here
-    // simply returns to the start page, which ends it.
+    // Leaving a running online game forfeits it, so the user confirms first. Rejoining the
+    // lobby after a finished room game comes with the service link; until then every game
+    // returns to the start page, which ends it.
+    const int mode = GetActivation();
+    if ((mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) &&
+        CGameCtrl::Instance().IsNetGameRunning() &&
+        !CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
+                           CMsgBox::Icon::Warning))
+        return;
     CRoomCtrlIF::Instance().ResetTargets();
     PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);
 }

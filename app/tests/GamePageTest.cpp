@@ -171,6 +171,26 @@ TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {
 
 }  // namespace
 
+TEST_F(GamePageTest, PhraseListHoldsThePanelAndTheTableLeaves) {
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    CGamePage* page = Page();
+    EXPECT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    CNotifyEvent::Post(page, CGamePage::MSG_PHRASE_LIST, 1, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_FALSE(page->GetOperationWnd()->isEnabled());
+    CNotifyEvent::Post(page, CGamePage::MSG_PHRASE_LIST, 0, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_TRUE(page->GetOperationWnd()->isEnabled());
+
+    // The table view's "leave" after the ranking goes to the start page and ends the game.
+    CNotifyEvent::Post(page, CGamePage::MSG_LEAVE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() == CPageCtrl::PAGE_MENU; }, 60000));
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(page->GetTakuWnd(), nullptr);
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Tumvar"));
+}
+
 // Not a check: pictures of the main window at the moments worth looking at, written to the
 // folder in WBN_SHOT_DIR (run with --gtest_also_run_disabled_tests).
 TEST_F(GamePageTest, DISABLED_Screenshots) {
