@@ -23,7 +23,8 @@ CCommandLine::FileKind CCommandLine::KindOf(const QString& path) {
 
 QString CCommandLine::UsageText() {
     return QStringLiteral(
-        "Usage: Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M]]\n"
+        "Usage: Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M] [--taku T]]\n"
+        "            [--autoplay [--autoplay-delay MS]]\n"
         "\n"
         "  FILE                   a launch file (.wex) to log in with, or a game log (.wlg) to replay\n"
         "  --screenshot PATH      save a PNG picture of the main window to PATH and quit\n"
@@ -32,6 +33,10 @@ QString CCommandLine::UsageText() {
         "                         4 settings, 5 game\n"
         "  --layout M             layout mode: 0-2 normal (1000 x 700), 3-4 small (785 x 548);\n"
         "                         2 and 4 hide the side panel of the game page\n"
+        "  --taku T               table style in a screenshot run: 0 solid (logs flat), 1 solid,\n"
+        "                         2 flat, 3 small\n"
+        "  --autoplay             start a solo game whose own seat the program plays itself\n"
+        "  --autoplay-delay MS    the autoplay's time for each decision (default 300)\n"
         "  --help                 show this text\n"
         "  --version              show the version\n"
         "\n"
@@ -64,9 +69,14 @@ bool CCommandLine::Parse(const QStringList& arguments) {
             m_version = true;
             continue;
         }
-        const bool takesValue = argument == QLatin1String("--screenshot") ||
-                                argument == QLatin1String("--screenshot-after") ||
-                                argument == QLatin1String("--page") || argument == QLatin1String("--layout");
+        if (argument == QLatin1String("--autoplay")) {
+            m_autoplay = true;
+            continue;
+        }
+        const bool takesValue =
+            argument == QLatin1String("--screenshot") || argument == QLatin1String("--screenshot-after") ||
+            argument == QLatin1String("--page") || argument == QLatin1String("--layout") ||
+            argument == QLatin1String("--taku") || argument == QLatin1String("--autoplay-delay");
         if (!takesValue) {
             m_error = QStringLiteral("unknown option %1").arg(argument);
             return false;
@@ -93,6 +103,17 @@ bool CCommandLine::Parse(const QStringList& arguments) {
                 m_error = QStringLiteral("--page takes a page number from 0 to 5, not '%1'").arg(value);
                 return false;
             }
+        } else if (argument == QLatin1String("--taku")) {
+            if (!ParseNumber(value, 0, 3, &m_taku)) {
+                m_error = QStringLiteral("--taku takes a table style from 0 to 3, not '%1'").arg(value);
+                return false;
+            }
+        } else if (argument == QLatin1String("--autoplay-delay")) {
+            if (!ParseNumber(value, 0, 60000, &m_autoplayDelay)) {
+                m_error = QStringLiteral("--autoplay-delay takes milliseconds from 0 to 60000, not '%1'")
+                              .arg(value);
+                return false;
+            }
         } else if (!ParseNumber(value, 0, 4, &m_layout)) {
             m_error = QStringLiteral("--layout takes a layout mode from 0 to 4, not '%1'").arg(value);
             return false;
@@ -104,6 +125,10 @@ bool CCommandLine::Parse(const QStringList& arguments) {
             m_error = QStringLiteral("--layout is only used with --screenshot");
             return false;
         }
+    }
+    if (!IsScreenshot() && m_taku >= 0) {
+        m_error = QStringLiteral("--taku is only used with --screenshot");
+        return false;
     }
     return true;
 }

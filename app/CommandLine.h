@@ -6,7 +6,9 @@
 // The program's command line: at most one file to open (a ".wex" launch file, a ".wlg" game
 // log, or anything else, which only shows the start page), and the switches of a screenshot
 // run, which captures the main window to a PNG after a while and quits:
-//   Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M]]
+//   Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M] [--taku T]]
+//        [--autoplay [--autoplay-delay MS]]
+// Autoplay starts a solo game whose own seat the program plays by itself.
 class CCommandLine {
 public:
     enum class FileKind { None, LaunchFile, GameLog, Other };
@@ -31,6 +33,12 @@ public:
     int GetPage() const { return m_page; }
     // The layout mode to use (0..4), or -1 for the one the settings give.
     int GetLayout() const { return m_layout; }
+    // The table style option to use (0..3) in a screenshot run, or -1 for the stored one.
+    int GetTaku() const { return m_taku; }
+    bool IsAutoplay() const { return m_autoplay; }
+    // Milliseconds between a decision offered to the own seat and the autoplay's answer.
+    int GetAutoplayDelay() const { return m_autoplayDelay; }
+    static constexpr int DEFAULT_AUTOPLAY_DELAY_MS = 300;
     const QString& GetError() const { return m_error; }
     // Arguments beyond the first file, which are ignored.
     const QStringList& GetIgnored() const { return m_ignored; }
@@ -41,6 +49,9 @@ private:
     int m_screenshotDelay = DEFAULT_SCREENSHOT_DELAY_MS;
     int m_page = -1;
     int m_layout = -1;
+    int m_taku = -1;
+    bool m_autoplay = false;
+    int m_autoplayDelay = DEFAULT_AUTOPLAY_DELAY_MS;
     bool m_help = false;
     bool m_version = false;
     QString m_error;

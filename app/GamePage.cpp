@@ -2,20 +2,57 @@
 
 #include "AppMessages.h"
 #include "BmpButton.h"
+#include "ChatWnd.h"
 #include "GameCtrl.h"
+#include "MessageBox.h"
+#include "MsgBox.h"
+#include "NotifyEvent.h"
+#include "OperationCtrl.h"
+#include "OperationWnd_Game.h"
+#include "OperationWnd_Log.h"
+#include "OperationWnd_Watch.h"
 #include "PageCtrl.h"
+#include "RoomCtrlIF.h"
 #include "SettingCtrl.h"
+#include "TakuWnd_Flat.h"
+#include "TakuWnd_Solid.h"
 #include "WbnGdi.h"
 #include "WbnRes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+
+#include "MahjongAlone.h"
+#include "MahjongClient.h"
+#include "MahjongReplay.h"
+
+namespace {
+
+struct SAutoplay {
+    bool on = false;
+    int delayMs = 300;
+    bool realTime = true;
+};
+
+SAutoplay& Autoplay() {
+    static SAutoplay autoplay;
+    return autoplay;
+}
+
+const QString kAppName = QStringLiteral("Tumvar");
+
+}  // namespace
 
 CGamePage::CGamePage(QWidget* view, CPageCtrl* ctrl, int layoutMode)
-    : CBasePage(view, ctrl, CPageCtrl::PAGE_GAME, layoutMode) {
+    : CBasePage(view, ctrl, CPageCtrl::PAGE_GAME, layoutMode), m_ops(std::make_unique<COperationCtrl>()) {
     m_leave = new CBmpButton(this, WbnMsg::GAME_COMMAND, CMD_LEAVE, 0, 0);
     m_leave->SetPicture(85);
     m_toggle = new CBmpButton(this, WbnMsg::GAME_COMMAND, CMD_TOGGLE_SIDE, 0, 0);
@@ -28,7 +65,23 @@ CGamePage::CGamePage(QWidget* view, CPageCtrl* ctrl, int layoutMode)
     m_topRight->setEnabled(false);
     m_takuStatus = new QPushButton(QStringLiteral("卓状況"), this);
     m_takuStatus->setEnabled(false);
+    m_autoTimer.setSingleShot(true);
+    connect(&m_autoTimer, &QTimer::timeout, this, [this] { AutoplayStep(); });
     PlaceControls();
+}
+
+CGamePage::~CGamePage() {
+    // The game posts to this page and the views read it: it must be gone before they are.
+    if (m_taku != nullptr) m_taku->SetGame(nullptr);
+    m_ops->Clear();
+}
+
+void CGamePage::SetAutoplay(bool on, int delayMs, bool realTime) {
+    Autoplay() = SAutoplay{on, std::max(delayMs, 0), realTime};
+}
+
+bool CGamePage::IsAutoplay() {
+    return Autoplay().on;
 }
 
 bool CGamePage::AskLogFile(QWidget* parent) {
@@ -60,26 +113,67 @@ QString CGamePage::ModeTitle() const {
     }
 }
 
+// ---- creation -----------------------------------------------------------------------------------
+
 void CGamePage::OnActivate(int) {
     static constexpr int kKinds[] = {CGameCtrl::KIND_NONE, CGameCtrl::KIND_SOLO, CGameCtrl::KIND_REPLAY,
                                      CGameCtrl::KIND_ONLINE, CGameCtrl::KIND_WATCH};
     const int mode = GetActivation();
     CGameCtrl::Instance().SetKind(mode >= 1 && mode <= 4 ? kKinds[mode] : CGameCtrl::KIND_NONE);
-    m_takuStatus->setEnabled(GetActivation() == CPageCtrl::GAME_ONLINE ||
-                             GetActivation() == CPageCtrl::GAME_WATCH);
+    m_takuStatus->setEnabled(mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH);
+    CreateViews();
     update();
+}
+
+void CGamePage::CreateViews() {
+    DestroyViews();
+    const int mode = GetActivation();
+    const bool small = IsSmall();
+    // Solid for option 1, and for option 0 outside a replay; flat otherwise, small in the
+    // small layout.
+    const int option = CSettingCtrl::Instance().GetTakuOption();
+    const bool solid = !small && (option == 1 || (option == 0 && mode != CPageCtrl::GAME_REPLAY));
+    if (solid)
+        m_taku = new CTakuWnd_Solid(this);
+    else
+        m_taku = new CTakuWnd_Flat(small, this);
+    m_taku->Create(this, mode >= 1 && mode <= 4 ? mode : CTakuWnd::MODE_SOLO);
+    m_taku->SetOperation(m_ops.get());
+
+    CRoomCtrlIF* room = &CRoomCtrlIF::Instance();
+    const int h = height();
+    if (mode == CPageCtrl::GAME_REPLAY)
+        m_opWnd = new COperationWnd_Log(this, this, nullptr);
+    else if (mode == CPageCtrl::GAME_WATCH)
+        m_opWnd = new COperationWnd_Watch(this, this);
+    else
+        m_opWnd = new COperationWnd_Game(this, this, m_ops.get());
+    if (!small) m_chatLog = new CChatWnd(this, 728, 405, 262, 295 - (715 - h), true, room);
+    m_chatShort = small ? new CChatWnd(this, 30, h - 55, 277, 55, false, room)
+                        : new CChatWnd(this, 31, h - 54, 368, 54, false, room);
+    m_entry = new CMessageBox(this, small ? 307 : 400, h - CMessageBox::HEIGHT, small ? 297 : 298,
+                              MSG_PHRASE_LIST, room);
+    PlaceControls();
+}
+
+void CGamePage::DestroyViews() {
+    m_autoTimer.stop();
+    if (m_taku != nullptr) m_taku->SetGame(nullptr);
+    m_ops->Clear();
+    delete m_taku;
+    m_taku = nullptr;
+    delete m_opWnd;
+    m_opWnd = nullptr;
+    delete m_chatLog;
+    m_chatLog = nullptr;
+    delete m_chatShort;
+    m_chatShort = nullptr;
+    delete m_entry;
+    m_entry = nullptr;
 }
 
 void CGamePage::OnLayoutChanged() {
     PlaceControls();
-}
-
-void CGamePage::OnShowPage() {
-    window()->setWindowTitle(QStringLiteral("Tumvar"));
-}
-
-void CGamePage::OnHidePage() {
-    window()->setWindowTitle(QStringLiteral("Tumvar"));
 }
 
 void CGamePage::PlaceControls() {
@@ -94,52 +188,283 @@ void CGamePage::PlaceControls() {
     m_topRight->setVisible(side);
     m_takuStatus->setGeometry(small ? QRect(655, 67, 100, 30) : QRect(748, 15, 90, 30));
     m_takuStatus->setVisible(side);
+    if (m_taku != nullptr) m_taku->move(0, 0);
+    if (m_opWnd != nullptr) m_opWnd->move(small ? 307 : 400, h - 55);
+    if (m_chatLog != nullptr) m_chatLog->setVisible(side);
+    // The chat entry's phrase list opens over the operation panel, so it lies above it.
+    if (m_taku != nullptr) m_taku->raise();
+    if (m_opWnd != nullptr) m_opWnd->raise();
+    if (m_entry != nullptr) m_entry->raise();
+    m_leave->raise();
+    m_toggle->raise();
 }
 
-void CGamePage::OnNotify(int message, qintptr wparam, qintptr) {
-    if (message != WbnMsg::GAME_COMMAND) return;
-    if (wparam == CMD_LEAVE) {
-        PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);
-    } else if (wparam == CMD_TOGGLE_SIDE) {
-        // 1 <-> 2 in the normal layout, 3 <-> 4 in the small one.
-        static constexpr int kToggled[] = {0, 2, 1, 4, 3};
-        const int mode = GetLayoutMode();
-        if (mode >= 1 && mode <= 4) PageCtrl()->Resize(kToggled[mode]);
+void CGamePage::OnShowPage() {
+    m_shown = true;
+    m_state = STATE_IDLE;
+    m_ops->Clear();
+    m_reportsHanded = 0;
+    if (m_taku == nullptr) CreateViews();
+    const int mode = GetActivation();
+    CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+    if (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) {
+        room.SetRoomMode(CRoomCtrlIF::ROOM_GAME);
+    } else {
+        const stWBNSVC_TAKUMEMBER_DETAIL user = CGameCtrl::DefaultUser();
+        room.SetRoomMode(CRoomCtrlIF::ROOM_LOCAL, user.handleName);
+    }
+    room.MemberTarget().Set(this, MSG_MEMBERS);
+    room.ChatTarget().Set(this, MSG_CHAT);
+    room.ReportTarget().Set(this, MSG_REPORT);
+    PlaceControls();
+    if (m_entry != nullptr) {
+        m_entry->setEnabled(true);
+        m_entry->GetEdit()->setFocus();
+    }
+    m_takuStatus->setEnabled(mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH);
+    window()->setWindowTitle(kAppName);
+    StartGame();
+    RefreshChat();
+    update();
+}
+
+void CGamePage::StartGame() {
+    CGameCtrl& ctrl = CGameCtrl::Instance();
+    // Notifications of an earlier game still queued must not reach this one; the new game
+    // posts from the moment it starts, so the old ones go before.
+    ctrl.EndGame();
+    QCoreApplication::removePostedEvents(this, CNotifyEvent::EventType());
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int mode = GetActivation();
+    m_autoplay = false;
+    CMahjongClient* game = nullptr;
+    switch (mode) {
+        case CPageCtrl::GAME_SOLO: {
+            const SAutoplay& autoplay = Autoplay();
+            m_autoplay = autoplay.on;
+            game = ctrl.StartSolo(this, MSG_GAME, nullptr, settings.GetLogSaveDir(), autoplay.realTime);
+            break;
+        }
+        case CPageCtrl::GAME_REPLAY: {
+            bool refused = false;
+            // Unpaced: the replay panel's timer steps it on the window thread.
+            game = ctrl.StartReplay(this, MSG_GAME, settings.GetLogFile(), &refused, false);
+            if (refused) CMsgBox::Show(this, QStringLiteral("現在サポートされていない形式です"));
+            break;
+        }
+        case CPageCtrl::GAME_WATCH:
+            game = ctrl.StartWatch(this, MSG_GAME);
+            break;
+        case CPageCtrl::GAME_ONLINE:
+            // The online client comes with the table the lobby joins; the page waits for it.
+            ctrl.SetKind(CGameCtrl::KIND_ONLINE);
+            break;
+        default:
+            break;
+    }
+    if (m_taku != nullptr) m_taku->SetGame(game);
+    m_ops->Prepare(game, ctrl.GetTimeKind());
+    if (mode == CPageCtrl::GAME_REPLAY && game != nullptr) {
+        delete m_opWnd;
+        m_opWnd = new COperationWnd_Log(this, this, ctrl.GetReplayCtrl());
+        m_opWnd->show();
+        PlaceControls();
+        // A replay has no entry to wait for.
+        ChangeState(STATE_WAITING, 0, 0);
+        ChangeState(STATE_ENTERED, CMahjongClient::NOTIFY_ENTRY, 0);
+    }
+    if (m_opWnd != nullptr) m_opWnd->Refresh();
+}
+
+void CGamePage::OnHidePage() {
+    m_shown = false;
+    CRoomCtrlIF::Instance().ResetTargets();
+    DestroyViews();
+    QCoreApplication::removePostedEvents(this, CNotifyEvent::EventType());
+    m_state = STATE_IDLE;
+    window()->setWindowTitle(kAppName);
+}
+
+// ---- notifications --------------------------------------------------------------------------------
+
+void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
+    switch (message) {
+        case MSG_GAME:
+            OnGameNotify(static_cast<int>(wparam), static_cast<uint32_t>(lparam));
+            break;
+        case MSG_COMMAND:
+            if (wparam == CMD_ACTION) {
+                m_ops->OnPanelAction(static_cast<int>(lparam));
+                if (m_taku != nullptr) m_taku->update();
+                if (m_opWnd != nullptr) m_opWnd->Refresh();
+            } else if (wparam == CMD_LEAVE) {
+                Leave();
+            } else if (wparam == CMD_TOGGLE_SIDE) {
+                // 1 <-> 2 in the normal layout, 3 <-> 4 in the small one.
+                static constexpr int kToggled[] = {0, 2, 1, 4, 3};
+                const int mode = GetLayoutMode();
+                if (mode >= 1 && mode <= 4) PageCtrl()->Resize(kToggled[mode]);
+            }
+            break;
+        case MSG_MEMBERS:
+            update();
+            if (m_state < STATE_GAME_START) ChangeState(STATE_WAITING, 0, 0);
+            break;
+        case MSG_PHRASE_LIST:
+            if (m_opWnd != nullptr) m_opWnd->setEnabled(wparam == 0);
+            break;
+        case MSG_OPEN_HANDS:
+            if (m_taku != nullptr) m_taku->ToggleOpenHands();
+            break;
+        case MSG_WATCH_SEAT:
+            if (m_taku != nullptr) m_taku->Rotate(wparam < 0 ? -1 : 1);
+            break;
+        case MSG_CHAT:
+            RefreshChat();
+            break;
+        case MSG_REPORT:
+            if (m_taku != nullptr) m_taku->update();
+            break;
+        case MSG_LEAVE:
+            Leave();
+            break;
+        default:
+            break;
     }
 }
+
+void CGamePage::OnGameNotify(int code, uint32_t sequence) {
+    // A notification that outlived its game (or its page) has nothing left to show.
+    if (!m_shown || CGameCtrl::Instance().GetGame() == nullptr) return;
+    int state = STATE_PLAY;
+    switch (code) {
+        case CMahjongClient::NOTIFY_ENTRY:
+            if (m_state > STATE_ENTERED) return;
+            state = STATE_ENTERED;
+            break;
+        case CMahjongClient::NOTIFY_GAME_START:
+            state = STATE_GAME_START;
+            break;
+        case CMahjongClient::NOTIFY_GAME_END:
+            state = STATE_GAME_END;
+            break;
+        case CMahjongClient::NOTIFY_KYOKU_START:
+            state = STATE_HAND_START;
+            break;
+        case CMahjongClient::NOTIFY_KYOKU_END:
+            state = STATE_HAND_END;
+            break;
+        default:
+            break;
+    }
+    ChangeState(state, code, sequence);
+}
+
+void CGamePage::ChangeState(int state, int code, uint32_t sequence) {
+    // The end of a game is final, except in a replay, which may be wound back.
+    if (m_state == STATE_GAME_END && GetActivation() != CPageCtrl::GAME_REPLAY) return;
+    m_state = state;
+    if (state == STATE_GAME_END && GetActivation() == CPageCtrl::GAME_SOLO) HandReport();
+    if (state == STATE_HAND_START || state == STATE_PLAY) RefreshTitle();
+    if (m_taku != nullptr) m_taku->OnGameState(state, code, sequence);
+    if (m_opWnd != nullptr) m_opWnd->OnGameState(state, code);
+    if (m_autoplay) m_autoTimer.start(Autoplay().delayMs);
+}
+
+void CGamePage::HandReport() {
+    auto* alone = dynamic_cast<CMahjongAlone*>(CGameCtrl::Instance().GetGame());
+    if (alone == nullptr) return;
+    const WBN_REPORT_INFO* report = alone->GetReport();
+    const QByteArray record(reinterpret_cast<const char*>(report), sizeof(WBN_REPORT_INFO));
+    CRoomCtrlIF::Instance().SetGameReport(QByteArray(), record);
+    ++m_reportsHanded;
+}
+
+QString CGamePage::GameTitle() const {
+    const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    if (game == nullptr || m_state < STATE_HAND_START) return kAppName;
+    static const QString kWinds[] = {QStringLiteral("東"), QStringLiteral("南"), QStringLiteral("西"),
+                                     QStringLiteral("北")};
+    const SKyokuInf& kyoku = game->GetKyokuInf();
+    const QString wind = kyoku.bakaze >= 1 && kyoku.bakaze <= 4 ? kWinds[kyoku.bakaze - 1] : QString();
+    return QStringLiteral("%1  【 %2 %3局 %4本場 】  リーチ棒 %5本  残り %6")
+        .arg(kAppName, wind)
+        .arg(kyoku.kyoku)
+        .arg(kyoku.honba)
+        .arg(kyoku.kyoutaku)
+        .arg(game->GetDoraInf().nokori);
+}
+
+void CGamePage::RefreshTitle() {
+    window()->setWindowTitle(GameTitle());
+}
+
+void CGamePage::RefreshChat() {
+    if (m_chatLog != nullptr) m_chatLog->Refresh();
+    if (m_chatShort != nullptr) m_chatShort->Refresh();
+}
+
+void CGamePage::Leave() {
+    // Leaving a running online game forfeits it, so the user confirms first. Rejoining the
+    // lobby after a finished room game comes with the service link; until then every game
+    // returns to the start page, which ends it.
+    const int mode = GetActivation();
+    if ((mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) &&
+        CGameCtrl::Instance().IsNetGameRunning() &&
+        !CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
+                           CMsgBox::Icon::Warning))
+        return;
+    CRoomCtrlIF::Instance().ResetTargets();
+    PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);
+}
+
+// ---- autoplay -------------------------------------------------------------------------------------
+
+void CGamePage::AutoplayStep() {
+    CMahjongClient* game = m_ops->GetGame();
+    if (!m_autoplay || game == nullptr || !m_shown) return;
+    COperationCtrl& ops = *m_ops;
+    if (ops.GetPhase() == COperationCtrl::PHASE_ACK) {
+        ops.Acknowledge();
+    } else if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
+        if (ops.Offered(COperationCtrl::CMD_AGARI) != COperationCtrl::BTN_OFF) {
+            ops.Command(COperationCtrl::CMD_AGARI);
+        } else if (ops.Offered(COperationCtrl::CMD_RIITI) != COperationCtrl::BTN_OFF) {
+            // The first tile whose discard keeps the hand ready.
+            ops.Command(COperationCtrl::CMD_RIITI);
+            for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_CHOOSING; ++slot)
+                if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
+            if (ops.GetSelState() == COperationCtrl::SEL_CHOOSING) ops.Command(COperationCtrl::CMD_RIITI);
+        }
+        if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
+            if (game->HaveToSuteHai()) {
+                // The drawn tile, else the last one that may go.
+                for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot) {
+                    const int pick = slot == 0 ? 0 : 14 - slot;
+                    if (game->TehaiNoToHai(pick) != 0 && !ops.IsForbidden(pick)) ops.OnHandClick(pick);
+                }
+            } else {
+                // A call passes: a click on the hand while only calls are offered.
+                for (int slot = 1; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot)
+                    if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
+            }
+        }
+    }
+    if (m_taku != nullptr) m_taku->update();
+    if (m_opWnd != nullptr) m_opWnd->Refresh();
+}
+
+// ---- drawing --------------------------------------------------------------------------------------
 
 void CGamePage::Draw(QPainter& painter) {
     DrawBackground(painter);
     const bool small = IsSmall();
-    const CSettingCtrl& settings = CSettingCtrl::Instance();
-    // The table in the style the table option gives: solid for option 1, and for option 0
-    // outside a replay; flat otherwise, small in the small layout.
-    QRect table;
-    if (small) {
-        WbnResDraw(&painter, 174, 0, 0, 0);
-        table = QRect(0, 0, 625, 491);
-    } else {
-        WbnResDraw(&painter, 2, 0, 0, 0);
-        const int option = settings.GetTakuOption();
-        const bool solid = option == 1 || (option == 0 && GetActivation() != CPageCtrl::GAME_REPLAY);
-        if (!solid) WbnResDraw(&painter, 173, 23, 22, 1);
-        table = QRect(0, 0, 718, 660);
-    }
-
-    QString text =
-        QStringLiteral("対局画面はまだ用意できていません。\n左下のボタンでスタート画面に戻れます。");
-    if (GetActivation() == CPageCtrl::GAME_REPLAY && !settings.GetLogFile().isEmpty())
-        text = QStringLiteral("%1\n\n%2").arg(QFileInfo(settings.GetLogFile()).fileName(), text);
-    const QSize notice(small ? 380 : 440, GetActivation() == CPageCtrl::GAME_REPLAY ? 130 : 104);
-    DrawNotice(painter, QRect(table.center() - QPoint(notice.width() / 2, notice.height() / 2), notice),
-               ModeTitle(), text);
+    const int h = height();
+    const int tableWidth = small ? 625 : 718;
+    const int tableBottom = small ? 491 : 660;
 
     // The strip under the table: short chat display and chat entry.
-    const int h = height();
-    painter.fillRect(QRect(0, table.bottom() + 1, small ? 625 : 718, h - table.bottom() - 1),
-                     CWbnGdi::Color(9));
-    DrawPanelBox(painter, small ? QRect(30, h - 55, 277, 55) : QRect(31, h - 54, 368, 54), QString());
-    DrawPanelBox(painter, small ? QRect(307, h - 22, 297, 22) : QRect(400, h - 22, 298, 22), QString());
+    painter.fillRect(QRect(0, tableBottom, tableWidth, h - tableBottom), CWbnGdi::Color(9));
 
     if (!IsSidePanelShown()) return;
     const QRect info = small ? QRect(625, 108, 160, h - 108) : QRect(728, 60, 262, 325);
@@ -150,16 +475,28 @@ void CGamePage::Draw(QPainter& painter) {
                      QStringLiteral("ルール"));
     DrawPanelBox(painter, info.adjusted(0, 24, 0, 0), QString());
     painter.setPen(CWbnGdi::Color(9));
-    // A solo game shows its rule; the other kinds learn theirs from the log or the salon.
+    // A running game shows its rule (a replay's comes from its log); the other kinds learn
+    // theirs from the salon.
     const CGameCtrl& game = CGameCtrl::Instance();
     QStringList lines{QStringLiteral("【%1】").arg(ModeTitle())};
-    if (GetActivation() == CPageCtrl::GAME_SOLO) {
+    if (game.GetGame() != nullptr || GetActivation() == CPageCtrl::GAME_SOLO) {
         lines = QStringList{QStringLiteral("【%1】").arg(game.RuleName(game.GetRuleKind())),
                             CGameCtrl::TimeName(game.GetTimeKind())} +
                 game.RuleText(game.GetRuleKind());
     }
-    painter.setFont(*CWbnGdi::Font(small ? 1 : 0));
-    painter.drawText(info.adjusted(10, 32, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                     lines.join(QLatin1Char('\n')));
-    if (!small) DrawPanelBox(painter, QRect(728, 405, 262, 295 - (715 - h)), QString());
+    // The longest rule has 19 lines: the font shrinks until every line fits whole, since a
+    // line broken in the middle of a word reads badly; below 10 px it is broken after all.
+    const QRect textRect = info.adjusted(10, 32, -6, -6);
+    const QString text = lines.join(QLatin1Char('\n'));
+    QFont font = *CWbnGdi::Font(small ? 1 : 0);
+    for (int guard = 0; guard < 12; ++guard) {
+        // Measured on the page's own bitmap, whose resolution the drawing uses.
+        painter.setFont(font);
+        const QRect need = painter.boundingRect(QRect(textRect.topLeft(), QSize(4000, 4000)),
+                                                Qt::AlignLeft | Qt::AlignTop, text);
+        const int size = QFontInfo(font).pixelSize();
+        if ((need.width() <= textRect.width() && need.height() <= textRect.height()) || size <= 10) break;
+        font.setPixelSize(size - 1);
+    }
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text);
 }

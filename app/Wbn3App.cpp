@@ -1,5 +1,6 @@
 #include "Wbn3App.h"
 
+#include "GamePage.h"
 #include "InstanceLock.h"
 #include "MainFrame.h"
 #include "MsgBox.h"
@@ -74,6 +75,12 @@ bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
     QSize screen(1024, 768);
     if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
     int layout = -1;
+    if (m_screenshot && commandLine.GetTaku() >= 0) {
+        // A screenshot run leaves the stored settings alone, so the style only lives here.
+        settings.SetTakuOption(commandLine.GetTaku());
+        layout = settings.IsSmallLayout() ? 3 : 0;
+        screen = screen.expandedTo(QSize(1024, 768));
+    }
     if (m_screenshot && commandLine.GetLayout() >= 0) {
         // The asked layout wins over the screen and the stored table option.
         const bool small = CPageCtrl::IsSmallMode(commandLine.GetLayout());
@@ -86,7 +93,10 @@ bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
     m_frame->setAcceptDrops(true);
 
     const QString file = commandLine.GetFile();
-    if (commandLine.GetPage() >= 0)
+    if (commandLine.IsAutoplay()) CGamePage::SetAutoplay(true, commandLine.GetAutoplayDelay());
+    if (commandLine.IsAutoplay() && commandLine.GetPage() < 0 && file.isEmpty())
+        m_frame->GetPageCtrl().DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO);
+    else if (commandLine.GetPage() >= 0)
         ShowRequestedPage(commandLine);
     else
         m_frame->GetPageCtrl().OpenCommandLineFile(file);

@@ -52,6 +52,20 @@ TEST(CommandLine, AcceptedLines) {
     }
 }
 
+TEST(CommandLine, AutoplayAndTableStyle) {
+    CCommandLine line;
+    ASSERT_TRUE(line.Parse({"--autoplay"}));
+    EXPECT_TRUE(line.IsAutoplay());
+    EXPECT_EQ(line.GetAutoplayDelay(), CCommandLine::DEFAULT_AUTOPLAY_DELAY_MS);
+    EXPECT_EQ(line.GetTaku(), -1);
+    ASSERT_TRUE(line.Parse({"--screenshot", "x.png", "--autoplay", "--autoplay-delay", "0", "--taku", "3"}));
+    EXPECT_TRUE(line.IsAutoplay());
+    EXPECT_EQ(line.GetAutoplayDelay(), 0);
+    EXPECT_EQ(line.GetTaku(), 3);
+    ASSERT_TRUE(line.Parse({}));
+    EXPECT_FALSE(line.IsAutoplay()) << "a new parse starts clean";
+}
+
 TEST(CommandLine, RefusedLinesNameTheProblem) {
     struct SCase {
         QStringList arguments;
@@ -64,6 +78,9 @@ TEST(CommandLine, RefusedLinesNameTheProblem) {
         {{"--screenshot", "x.png", "--layout", "five"}, "--layout"},
         {{"--screenshot", "x.png", "--screenshot-after", "-1"}, "--screenshot-after"},
         {{"--layout", "3"}, "--screenshot"},
+        {{"--taku", "1"}, "--screenshot"},
+        {{"--screenshot", "x.png", "--taku", "4"}, "--taku"},
+        {{"--autoplay", "--autoplay-delay", "fast"}, "--autoplay-delay"},
     };
     for (const SCase& c : cases) {
         CCommandLine line;

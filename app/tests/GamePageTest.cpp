@@ -1,0 +1,241 @@
+#include "BmpButton.h"
+#include "ChatWnd.h"
+#include "GameCtrl.h"
+#include "GamePage.h"
+#include "MainFrame.h"
+#include "MsgBox.h"
+#include "NotifyEvent.h"
+#include "OperationCtrl.h"
+#include "OperationWnd_Log.h"
+#include "PageCtrl.h"
+#include "RoomCtrlIF.h"
+#include "SettingCtrl.h"
+#include "TakuSheetWnd.h"
+#include "TakuWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "MahjongClient.h"
+#include "MahjongReport.h"
+
+namespace {
+
+// Processes events until done answers true; false when the generous limit ran out first.
+bool WaitFor(const std::function<bool()>& done, int limitMs = 600000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::array<int, 4> FinalPoints() {
+    const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    std::array<int, 4> points{};
+    if (game == nullptr) return points;
+    for (int seat = 0; seat < 4; ++seat)
+        points[seat] = game->GetKyokuInf().point[seat];
+    return points;
+}
+
+class GamePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        CSettingCtrl& settings = CSettingCtrl::Instance();
+        m_oldLogSaveDir = settings.GetLogSaveDir();
+        m_oldOption = settings.GetTakuOption();
+        settings.SetTakuOption(0);
+        // The log save directory is not there yet: the solo game makes it.
+        settings.SetLogSaveDirFromFile(m_dir.path() + QStringLiteral("/logs/any.wlg"));
+        CMsgBox::SetPresenter([this](QWidget*, const CMsgBox::SRequest& request) {
+            m_boxes << request.text;
+            return request.defaultAccept;
+        });
+        m_frame = std::make_unique<CMainFrame>(QSize(1280, 1024));
+        m_frame->GetPageCtrl().OpenCommandLineFile(QString());
+    }
+    void TearDown() override {
+        m_frame.reset();
+        CGamePage::SetAutoplay(false);
+        CGameCtrl::Instance().SetRule(0, 0);
+        CMsgBox::SetPresenter(nullptr);
+        CSettingCtrl& settings = CSettingCtrl::Instance();
+        settings.SetTakuOption(m_oldOption);
+        settings.SetLogSaveDirFromFile(m_oldLogSaveDir + QStringLiteral("/any.wlg"));
+    }
+    CGamePage* Page() const {
+        return qobject_cast<CGamePage*>(m_frame->GetPageCtrl().GetPage(CPageCtrl::PAGE_GAME));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldLogSaveDir;
+    int m_oldOption = 0;
+    QStringList m_boxes;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+// A whole solo game played by the autoplay, then its log replayed in the window.
+TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
+    CGameCtrl::Instance().SetRule(4, 0);
+    CGamePage::SetAutoplay(true, 0, false);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    CGamePage* page = Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetRoomMode(), CRoomCtrlIF::ROOM_LOCAL);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetUserName(), CGameCtrl::DefaultUser().handleName);
+
+    ASSERT_TRUE(WaitFor([&] { return page->GetState() == CGamePage::STATE_GAME_END; }))
+        << "the game stopped in state " << page->GetState();
+    const std::array<int, 4> solo = FinalPoints();
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^Tumvar  【 [東南西北] \\d局 \\d+本場 】  リーチ棒 \\d+本  残り \\d+$"))
+                    .match(page->GameTitle())
+                    .hasMatch())
+        << page->GameTitle().toStdString();
+    EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    EXPECT_EQ(page->GetReportsHanded(), 1);
+    EXPECT_EQ(CRoomCtrlIF::Instance().GetReportRecord().size(), static_cast<int>(sizeof(WBN_REPORT_INFO)));
+
+    // The log lies in the log save directory under the day's first name.
+    QDir logs(m_dir.path() + QStringLiteral("/logs"));
+    QString log;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList names = logs.entryList({QStringLiteral("ALN*-001.wlg")}, QDir::Files);
+        if (names.isEmpty()) return false;
+        log = logs.filePath(names.first());
+        return QFile(log).size() > 0;
+    }));
+
+    // Leaving ends the game; the log replays in the window.
+    pages.DoSwitch(CPageCtrl::PAGE_MENU, 0);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    CSettingCtrl::Instance().SetLogFile(log);
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+    EXPECT_EQ(page->GetTakuWnd()->GetPageMode(), CTakuWnd::MODE_REPLAY);
+    auto* panel = qobject_cast<COperationWnd_Log*>(page->GetOperationWnd());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsPlaying()) << "a replay starts playing by itself";
+    EXPECT_GE(page->GetState(), CGamePage::STATE_ENTERED);
+    // The panel's timer steps the replay; here the steps are taken by hand.
+    ASSERT_TRUE(WaitFor([&] {
+        if (page->GetState() == CGamePage::STATE_GAME_END) return true;
+        panel->OnTimer();
+        QCoreApplication::sendPostedEvents(page);
+        return page->GetState() == CGamePage::STATE_GAME_END;
+    })) << "the replay stopped in state "
+        << page->GetState();
+    EXPECT_EQ(FinalPoints(), solo);
+    EXPECT_EQ(page->GetReportsHanded(), 0) << "a replay hands no report";
+    // A replay may be wound back from its end; the page follows it out of the final state.
+    panel->Button(2)->Click();
+    ASSERT_TRUE(WaitFor([&] { return page->GetState() != CGamePage::STATE_GAME_END; }, 60000));
+
+    // The side panel toggle takes the chat log away with the panel.
+    EXPECT_FALSE(page->GetChatLog()->isHidden());
+    CNotifyEvent::Post(page, CGamePage::MSG_COMMAND, CGamePage::CMD_TOGGLE_SIDE, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_EQ(pages.GetLayoutMode(), 2);
+    EXPECT_TRUE(page->GetChatLog()->isHidden());
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {
+    const QString path = m_dir.filePath(QStringLiteral("broken.wlg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a log at all");
+    file.close();
+    CSettingCtrl::Instance().SetLogFile(path);
+    ASSERT_TRUE(m_frame->GetPageCtrl().DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Page()->GetState(), CGamePage::STATE_IDLE);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("現在サポートされていない形式です")});
+}
+
+}  // namespace
+
+TEST_F(GamePageTest, PhraseListHoldsThePanelAndTheTableLeaves) {
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    CGamePage* page = Page();
+    EXPECT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    CNotifyEvent::Post(page, CGamePage::MSG_PHRASE_LIST, 1, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_FALSE(page->GetOperationWnd()->isEnabled());
+    CNotifyEvent::Post(page, CGamePage::MSG_PHRASE_LIST, 0, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_TRUE(page->GetOperationWnd()->isEnabled());
+
+    // The table view's "leave" after the ranking goes to the start page and ends the game.
+    CNotifyEvent::Post(page, CGamePage::MSG_LEAVE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() == CPageCtrl::PAGE_MENU; }, 60000));
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    EXPECT_EQ(page->GetTakuWnd(), nullptr);
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Tumvar"));
+}
+
+// Not a check: pictures of the main window at the moments worth looking at, written to the
+// folder in WBN_SHOT_DIR (run with --gtest_also_run_disabled_tests).
+TEST_F(GamePageTest, DISABLED_Screenshots) {
+    const QString out = qEnvironmentVariable("WBN_SHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "WBN_SHOT_DIR is not set";
+    const int option = qEnvironmentVariableIntValue("WBN_SHOT_TAKU");
+    if (CSettingCtrl::Instance().SetTakuOption(option)) m_frame->GetPageCtrl().Rebuild();
+    CGameCtrl::Instance().SetRule(3, 0);
+    // The answers are given below, at the moments chosen.
+    CGamePage::SetAutoplay(true, 3600000, false);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    m_frame->show();
+    CGamePage* page = Page();
+    COperationCtrl* ops = page->GetOperationCtrl();
+    QSet<QString> taken;
+    auto shoot = [&](const QString& name) {
+        if (taken.contains(name)) return;
+        taken << name;
+        page->GetTakuWnd()->SetNow(0);
+        QCoreApplication::processEvents();
+        m_frame->grab().save(QStringLiteral("%1/%2-%3.png").arg(out).arg(option).arg(name));
+    };
+    int hands = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const int state = page->GetState();
+        if (state == CGamePage::STATE_GAME_END) {
+            shoot(QStringLiteral("ranking"));
+            return true;
+        }
+        const CMahjongClient* game = ops->GetGame();
+        if (state == CGamePage::STATE_HAND_START)
+            hands = std::max(hands, page->GetTakuWnd()->GetKyokuCount());
+        if (hands >= 2 && state == CGamePage::STATE_PLAY && game && game->GetDoraInf().nokori < 40)
+            shoot(QStringLiteral("play"));
+        if (ops->GetSelState() == COperationCtrl::SEL_OFFERED &&
+            (ops->Offered(COperationCtrl::CMD_PON) || ops->Offered(COperationCtrl::CMD_CHIE)))
+            shoot(QStringLiteral("call"));
+        for (int pos = 0; pos < 4 && game; ++pos)
+            if (game->GetPlayerCtrl(pos) && game->GetPlayerCtrl(pos)->IsRiiti() &&
+                state == CGamePage::STATE_PLAY)
+                shoot(QStringLiteral("riichi"));
+        if (state == CGamePage::STATE_HAND_END && game && !game->IsRyuukyoku()) shoot(QStringLiteral("win"));
+        if (ops->GetSelState() == COperationCtrl::SEL_OFFERED || ops->GetPhase() == COperationCtrl::PHASE_ACK)
+            page->AutoplayStep();
+        return false;
+    }));
+}
