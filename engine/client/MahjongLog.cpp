@@ -2,40 +2,21 @@
 
 #include <cstring>
 
+#include "CmnBytes.h"
+
 namespace {
 
 constexpr uint8_t kMagic[4] = {0xE2, 0xE2, 0xE2, 0xE2};
 
-void PutBe16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
-void PutBe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-uint32_t GetBe16(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 8) | p[1];
-}
-
-uint32_t GetBe32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
 // The time record with its year big-endian; the other six bytes are the same in both forms.
 void PutNetTime(uint8_t* p, const ZELCMN_TIME& t) {
-    PutBe16(p, t.year);
+    CmnPutBe16(p, t.year);
     std::memcpy(p + 2, &t.month, 6);
 }
 
 ZELCMN_TIME GetNetTime(const uint8_t* p) {
     ZELCMN_TIME t{};
-    t.year = static_cast<uint16_t>(GetBe16(p));
+    t.year = static_cast<uint16_t>(CmnGetBe16(p));
     std::memcpy(&t.month, p + 2, 6);
     return t;
 }
@@ -51,23 +32,23 @@ void CopyText(char* dst, const void* src, int size) {
 void CMahjongLog::EncodeHeader(const SMahjongLogHeader& head, uint8_t out[MJLOG_HEADER_SIZE]) {
     std::memset(out, 0, MJLOG_HEADER_SIZE);
     std::memcpy(out, kMagic, 4);
-    PutBe32(out + 4, head.version);
+    CmnPutBe32(out + 4, head.version);
     CopyText(reinterpret_cast<char*>(out + 8), head.title, MJLOG_TITLE_SIZE);
     CopyText(reinterpret_cast<char*>(out + 72), head.remark, MJLOG_REMARK_SIZE);
     PutNetTime(out + 1096, head.startTime);
     PutNetTime(out + 1104, head.endTime);
-    PutBe16(out + 1112, static_cast<uint32_t>(head.ruleKind));
-    PutBe16(out + 1114, static_cast<uint32_t>(head.timeKind));
-    PutBe16(out + 1116, static_cast<uint32_t>(head.memberSize));
-    PutBe16(out + 1118, static_cast<uint32_t>(head.memberCount));
-    PutBe32(out + 1120, static_cast<uint32_t>(head.faceSize));
-    PutBe32(out + 1124, static_cast<uint32_t>(head.packetsSize));
-    PutBe32(out + 1128, static_cast<uint32_t>(head.wallsSize));
-    PutBe32(out + 1132, static_cast<uint32_t>(head.spareSize));
+    CmnPutBe16(out + 1112, static_cast<uint32_t>(head.ruleKind));
+    CmnPutBe16(out + 1114, static_cast<uint32_t>(head.timeKind));
+    CmnPutBe16(out + 1116, static_cast<uint32_t>(head.memberSize));
+    CmnPutBe16(out + 1118, static_cast<uint32_t>(head.memberCount));
+    CmnPutBe32(out + 1120, static_cast<uint32_t>(head.faceSize));
+    CmnPutBe32(out + 1124, static_cast<uint32_t>(head.packetsSize));
+    CmnPutBe32(out + 1128, static_cast<uint32_t>(head.wallsSize));
+    CmnPutBe32(out + 1132, static_cast<uint32_t>(head.spareSize));
     // The cipher version is compared as the 4 bytes the running library has in memory.
     std::memcpy(out + 1136, &head.cipherVersion, 4);
     std::memcpy(out + 1140, head.key, MJLOG_KEY_SIZE);
-    PutBe32(out + 1156, head.checksum);
+    CmnPutBe32(out + 1156, head.checksum);
 }
 
 bool CMahjongLog::DecodeHeader(const void* data, int len, SMahjongLogHeader* out) {
@@ -75,22 +56,22 @@ bool CMahjongLog::DecodeHeader(const void* data, int len, SMahjongLogHeader* out
     const auto* in = static_cast<const uint8_t*>(data);
     if (std::memcmp(in, kMagic, 4) != 0) return false;
     SMahjongLogHeader h;
-    h.version = GetBe32(in + 4);
+    h.version = CmnGetBe32(in + 4);
     CopyText(h.title, in + 8, MJLOG_TITLE_SIZE);
     CopyText(h.remark, in + 72, MJLOG_REMARK_SIZE);
     h.startTime = GetNetTime(in + 1096);
     h.endTime = GetNetTime(in + 1104);
-    h.ruleKind = static_cast<int32_t>(GetBe16(in + 1112));
-    h.timeKind = static_cast<int32_t>(GetBe16(in + 1114));
-    h.memberSize = static_cast<int32_t>(GetBe16(in + 1116));
-    h.memberCount = static_cast<int32_t>(GetBe16(in + 1118));
-    h.faceSize = static_cast<int32_t>(GetBe32(in + 1120));
-    h.packetsSize = static_cast<int32_t>(GetBe32(in + 1124));
-    h.wallsSize = static_cast<int32_t>(GetBe32(in + 1128));
-    h.spareSize = static_cast<int32_t>(GetBe32(in + 1132));
+    h.ruleKind = static_cast<int32_t>(CmnGetBe16(in + 1112));
+    h.timeKind = static_cast<int32_t>(CmnGetBe16(in + 1114));
+    h.memberSize = static_cast<int32_t>(CmnGetBe16(in + 1116));
+    h.memberCount = static_cast<int32_t>(CmnGetBe16(in + 1118));
+    h.faceSize = static_cast<int32_t>(CmnGetBe32(in + 1120));
+    h.packetsSize = static_cast<int32_t>(CmnGetBe32(in + 1124));
+    h.wallsSize = static_cast<int32_t>(CmnGetBe32(in + 1128));
+    h.spareSize = static_cast<int32_t>(CmnGetBe32(in + 1132));
     std::memcpy(&h.cipherVersion, in + 1136, 4);
     std::memcpy(h.key, in + 1140, MJLOG_KEY_SIZE);
-    h.checksum = GetBe32(in + 1156);
+    h.checksum = CmnGetBe32(in + 1156);
     *out = h;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "CmnBytes.h"
 #include "CmnTime.h"
 
 // Layout 1 stores the engine records as the old program held them in memory: little-endian
@@ -23,18 +24,6 @@ void PutLe32(uint8_t* p, uint32_t v) {
 uint32_t GetLe32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutBe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-uint32_t GetBe32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
 void CopyText(char* dst, const void* src, int size) {
@@ -254,7 +243,7 @@ void EncodeBody2(const SMjOldRecord& r, uint8_t* b) {
             break;
         case MJOLD_HAND_END:
             for (int i = 0; i < 4; ++i)
-                PutBe32(b + 4 * i, static_cast<uint32_t>(r.point[i]));
+                CmnPutBe32(b + 4 * i, static_cast<uint32_t>(r.point[i]));
             MJ_EncodeAgariInf(r.agari, b + 16);
             break;
         case MJOLD_TUMO: {
@@ -309,7 +298,7 @@ void DecodeBody2(const uint8_t* b, SMjOldRecord* r) {
         }
         case MJOLD_HAND_END:
             for (int i = 0; i < 4; ++i)
-                r->point[i] = static_cast<int32_t>(GetBe32(b + 4 * i));
+                r->point[i] = static_cast<int32_t>(CmnGetBe32(b + 4 * i));
             r->agari = MJ_DecodeAgariInf(b + 16);
             break;
         case MJOLD_TUMO: {
@@ -360,8 +349,8 @@ bool MJ_EncodeOldHeader(const SMjOldHeader& h, CCmnData* out) {
     uint8_t buf[MJOLD_HEADER2_SIZE] = {};
     if (h.form == MJOLD_FORM_LAYOUT2) {
         std::memcpy(buf, kMagic2, 4);
-        PutBe32(buf + 4, h.version);
-        PutBe32(buf + 8, static_cast<uint32_t>(h.streamSize));
+        CmnPutBe32(buf + 4, h.version);
+        CmnPutBe32(buf + 8, static_cast<uint32_t>(h.streamSize));
         CopyText(reinterpret_cast<char*>(buf + 12), h.title, 64);
         CopyText(reinterpret_cast<char*>(buf + 76), h.remark, 1024);
         for (int i = 0; i < MJOLD_MEMBERS; ++i) {
@@ -409,9 +398,9 @@ bool MJ_DecodeOldHeader2(const void* data, int len, SMjOldHeader* out) {
     } else {
         if (len < MJOLD_HEADER2_SIZE || std::memcmp(in, kMagic2, 4) != 0) return false;
         h.form = MJOLD_FORM_LAYOUT2;
-        h.version = GetBe32(in + 4);
+        h.version = CmnGetBe32(in + 4);
         if ((h.version >> 16) != 2) return false;
-        h.streamSize = static_cast<int32_t>(GetBe32(in + 8));
+        h.streamSize = static_cast<int32_t>(CmnGetBe32(in + 8));
         CopyText(h.title, in + 12, 64);
         CopyText(h.remark, in + 76, 1024);
         for (int i = 0; i < MJOLD_MEMBERS; ++i) {
@@ -471,7 +460,7 @@ bool MJ_DecodeOldRecord(int layout, const void* in, int len, SMjOldRecord* out) 
         r.seq = GetLe32(b + 4);
         DecodeBody1(b + kHead1, &r);
     } else {
-        r.seq = GetBe32(b + 4);
+        r.seq = CmnGetBe32(b + 4);
         DecodeBody2(b + kHead2, &r);
     }
     *out = r;
@@ -488,7 +477,7 @@ bool MJ_EncodeOldRecord(int layout, const SMjOldRecord& rec, CCmnData* out) {
         EncodeBody1(rec, buf + kHead1);
     } else {
         buf[1] = static_cast<uint8_t>(rec.kind);
-        PutBe32(buf + 4, rec.seq);
+        CmnPutBe32(buf + 4, rec.seq);
         EncodeBody2(rec, buf + kHead2);
     }
     return out->Set(buf, size);

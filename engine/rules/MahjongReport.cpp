@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CmnBytes.h"
 #include "Yaku.h"
 
 namespace {
@@ -14,15 +15,6 @@ void PutLe16(uint8_t* p, int32_t v) {
 
 uint16_t GetLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
-uint16_t GetBe16(const uint8_t* p) {
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
 uint8_t Low8(int32_t v) {
@@ -233,10 +225,10 @@ bool CMahjongReport::ConvertReportYakuHtoN(const stWBNSVC_REPORTYAKU* src, void*
     if (!src || !out || outSize < kYakuNetSize) return false;
     auto* b = static_cast<uint8_t*>(out);
     // Counters 0 and 1 travel as one 32-bit value whose high half is counter 1.
-    PutBe16(b + 0, src->count[1]);
-    PutBe16(b + 2, src->count[0]);
+    CmnPutBe16(b + 0, src->count[1]);
+    CmnPutBe16(b + 2, src->count[0]);
     for (int i = 2; i <= REPORTYAKU_MULTI; ++i)
-        PutBe16(b + 2 * i, src->count[i]);
+        CmnPutBe16(b + 2 * i, src->count[i]);
     PutLe16(b + 34, src->count[17]);
     return true;
 }
@@ -245,10 +237,10 @@ bool CMahjongReport::ConvertReportYakuNtoH(const void* data, int len, stWBNSVC_R
     if (!data || !dst || len < kYakuNetSize) return false;
     const auto* b = static_cast<const uint8_t*>(data);
     stWBNSVC_REPORTYAKU y{};
-    y.count[1] = GetBe16(b + 0);
-    y.count[0] = GetBe16(b + 2);
+    y.count[1] = CmnGetBe16(b + 0);
+    y.count[0] = CmnGetBe16(b + 2);
     for (int i = 2; i <= REPORTYAKU_MULTI; ++i)
-        y.count[i] = GetBe16(b + 2 * i);
+        y.count[i] = CmnGetBe16(b + 2 * i);
     y.count[17] = GetLe16(b + 34);
     *dst = y;
     return true;

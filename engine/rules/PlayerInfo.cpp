@@ -2,31 +2,12 @@
 
 #include <cstring>
 
+#include "CmnBytes.h"
+
 namespace {
 
 // Only this much of the comment is shown.
 constexpr int kCommentSourceMax = 100;
-
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
-void PutBe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-uint16_t GetBe16(const uint8_t* p) {
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-uint32_t GetBe32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 // First byte of a Shift-JIS double-byte character. Half-width katakana (0xA1-0xDF) also have
 // bit 7 set but are single bytes; pairing them would split the following character in two.
@@ -122,16 +103,16 @@ bool CPlayerInfo::ConvertDetailHtoN(const stWBNSVC_TAKUMEMBER_DETAIL* src, void*
     auto* b = static_cast<uint8_t*>(out);
     // Texts and single bytes go as they are; the numbers are rewritten big-endian.
     std::memcpy(b, src, sizeof *src);
-    PutBe32(b + 0, static_cast<uint32_t>(src->userNo));
-    PutBe16(b + 184, src->grade);
-    PutBe16(b + 186, src->grade2);
-    PutBe32(b + 188, src->badge);
-    PutBe32(b + 196, static_cast<uint32_t>(src->point));
-    PutBe32(b + 200, static_cast<uint32_t>(src->money));
-    PutBe16(b + 204, src->rating);
-    PutBe16(b + 206, src->chip);
+    CmnPutBe32(b + 0, static_cast<uint32_t>(src->userNo));
+    CmnPutBe16(b + 184, src->grade);
+    CmnPutBe16(b + 186, src->grade2);
+    CmnPutBe32(b + 188, src->badge);
+    CmnPutBe32(b + 196, static_cast<uint32_t>(src->point));
+    CmnPutBe32(b + 200, static_cast<uint32_t>(src->money));
+    CmnPutBe16(b + 204, src->rating);
+    CmnPutBe16(b + 206, src->chip);
     for (int i = 0; i < 8; ++i)
-        PutBe16(b + 212 + 2 * i, src->profile[i]);
+        CmnPutBe16(b + 212 + 2 * i, src->profile[i]);
     return true;
 }
 
@@ -140,16 +121,16 @@ bool CPlayerInfo::ConvertDetailNtoH(const void* data, int len, stWBNSVC_TAKUMEMB
     const auto* b = static_cast<const uint8_t*>(data);
     stWBNSVC_TAKUMEMBER_DETAIL d;
     std::memcpy(&d, b, sizeof d);
-    d.userNo = static_cast<int32_t>(GetBe32(b + 0));
-    d.grade = GetBe16(b + 184);
-    d.grade2 = GetBe16(b + 186);
-    d.badge = GetBe32(b + 188);
-    d.point = static_cast<int32_t>(GetBe32(b + 196));
-    d.money = static_cast<int32_t>(GetBe32(b + 200));
-    d.rating = GetBe16(b + 204);
-    d.chip = GetBe16(b + 206);
+    d.userNo = static_cast<int32_t>(CmnGetBe32(b + 0));
+    d.grade = CmnGetBe16(b + 184);
+    d.grade2 = CmnGetBe16(b + 186);
+    d.badge = CmnGetBe32(b + 188);
+    d.point = static_cast<int32_t>(CmnGetBe32(b + 196));
+    d.money = static_cast<int32_t>(CmnGetBe32(b + 200));
+    d.rating = CmnGetBe16(b + 204);
+    d.chip = CmnGetBe16(b + 206);
     for (int i = 0; i < 8; ++i)
-        d.profile[i] = GetBe16(b + 212 + 2 * i);
+        d.profile[i] = CmnGetBe16(b + 212 + 2 * i);
     *dst = d;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CmnBytes.h"
+
 namespace {
 
 // ---- byte helpers ------------------------------------------------------------------------------
@@ -19,18 +21,11 @@ inline int32_t GetByte(const uint8_t* in, int offset) {
 
 // Four-byte fields are signed 32-bit big-endian (points go negative).
 inline void Put32(uint8_t* out, int offset, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    out[offset] = static_cast<uint8_t>(v >> 24);
-    out[offset + 1] = static_cast<uint8_t>(v >> 16);
-    out[offset + 2] = static_cast<uint8_t>(v >> 8);
-    out[offset + 3] = static_cast<uint8_t>(v);
+    CmnPutBe32(out + offset, static_cast<uint32_t>(value));
 }
 
 inline int32_t Get32(const uint8_t* in, int offset) {
-    const uint32_t v = (static_cast<uint32_t>(in[offset]) << 24) |
-                       (static_cast<uint32_t>(in[offset + 1]) << 16) |
-                       (static_cast<uint32_t>(in[offset + 2]) << 8) | static_cast<uint32_t>(in[offset + 3]);
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(CmnGetBe32(in + offset));
 }
 
 // The commands step's count is read the way its readers always have: bytes 8-11 as one
