@@ -688,6 +688,8 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
             WbnResDraw(&dc, lay.dicePicture + value, at.x() - 22 + 23 * i, at.y() - 10, 1);
         }
     }
+    DrawButtons(dc);
+    // The call announcement shows for a moment only: on top, so the buttons never hide it.
     for (int pos = 0; pos < 4; ++pos) {
         if (const int picture = m_member[pos].Announce(now)) {
             int w = 0, h = 0;
@@ -695,7 +697,6 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
             WbnResDraw(&dc, picture, lay.announce[pos].x() - w / 2, lay.announce[pos].y() - h / 2, 1);
         }
     }
-    DrawButtons(dc);
     if (m_sheet != nullptr && m_sheet->GetKind() != CTakuSheetWnd::KIND_NONE) {
         dc.save();
         dc.translate(m_sheet->pos());
