@@ -1,5 +1,7 @@
 #include "TakuSheetWnd.h"
 
+#include <QFontMetrics>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -306,7 +308,11 @@ void CTakuSheetWnd::Render(QPainter& dc) const {
     }
     for (const SText& t : texts) {
         dc.setPen(CWbnGdi::Color(t.colour));
-        dc.setFont(CWbnGdi::Font(t.font).value_or(CWbnGdi::Gothic(14)));
+        QFont font = CWbnGdi::Font(t.font).value_or(CWbnGdi::Gothic(14));
+        // A long name or yaku is set smaller rather than cut off at its box.
+        while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(t.text) > t.rect.width())
+            font.setPixelSize(font.pixelSize() - 1);
+        dc.setFont(font);
         dc.drawText(t.rect, t.flags | Qt::AlignVCenter, t.text);
     }
     if (m_kind == KIND_RESULT) {
