@@ -5,21 +5,11 @@
 #include "Haiset.h"
 #include "LogGame.h"
 #include "MahjongWatcher.h"
+#include "SimChecker.h"
 #include "TgmPacket.h"
 #include "ZELTGM_ClientCtrl.h"
 
 namespace {
-
-long long FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-// A share of sum among parts players, rounded down to 100 points.
-int FloorShare(long long sum, int parts) {
-    return static_cast<int>(FloorDiv(sum, 100LL * parts) * 100);
-}
 
 std::string Points(const int* p) {
     std::string out;
@@ -32,51 +22,15 @@ std::string Points(const int* p) {
 
 std::array<int, MJ_SEAT_COUNT> CLogVerifier::SettleGame(const int points[MJ_SEAT_COUNT], int kyoutaku,
                                                         const SRule& rule) {
-    std::array<int, MJ_SEAT_COUNT> pt{};
-    int rank[MJ_SEAT_COUNT] = {};
+    // The simulator keeps the one reading of the end rules that is independent of the server.
+    std::array<int32_t, MJ_SEAT_COUNT> before{};
     for (int s = 0; s < MJ_SEAT_COUNT; ++s)
-        pt[s] = points[s];
-    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
-        rank[s] = 1;
-        for (int t = 0; t < MJ_SEAT_COUNT; ++t) {
-            if (pt[t] > pt[s] || (rule.sekiJunJuni != 0 && pt[t] == pt[s] && t < s)) ++rank[s];
-        }
-    }
-    int leaders = 0;
-    for (int r : rank)
-        leaders += r == 1 ? 1 : 0;
-    const int sticks = FloorShare(1000LL * kyoutaku, leaders);
-    const int oka = FloorShare(4LL * (MJ_RETURN_POINT - rule.startPoint), leaders);
-    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
-        if (rank[s] == 1) pt[s] += sticks + oka;
-    }
-    auto shareByRank = [&](const int bonus[MJ_SEAT_COUNT]) {
-        int add[MJ_SEAT_COUNT] = {};
-        for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
-            int sharing = 0;
-            for (int t = 0; t < MJ_SEAT_COUNT; ++t)
-                sharing += rank[t] == rank[s] ? 1 : 0;
-            long long sum = 0;
-            for (int pos = rank[s]; pos < rank[s] + sharing && pos <= MJ_SEAT_COUNT; ++pos)
-                sum += bonus[pos - 1];
-            add[s] = FloorShare(sum, sharing);
-        }
-        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
-            pt[s] += add[s];
-    };
-    if (rule.umaBig > 0 || rule.umaSmall > 0) {
-        const int uma[MJ_SEAT_COUNT] = {rule.umaBig, rule.umaSmall, -rule.umaSmall, -rule.umaBig};
-        shareByRank(uma);
-    }
-    if (rule.juniten != 0) {
-        int above = 0;
-        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
-            above += pt[s] > MJ_RETURN_POINT ? 1 : 0;
-        static const int kJuniten[3][MJ_SEAT_COUNT] = {
-            {30000, -4000, -8000, -18000}, {22000, 8000, -8000, -22000}, {18000, 8000, 4000, -30000}};
-        if (above >= 1 && above <= 3) shareByRank(kJuniten[above - 1]);
-    }
-    return pt;
+        before[s] = points[s];
+    const auto after = CSimChecker::ExpectFinalPoints(rule, before, kyoutaku);
+    std::array<int, MJ_SEAT_COUNT> out{};
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+        out[s] = after[s];
+    return out;
 }
 
 bool CLogVerifier::Verify(const SLogContent& log, std::string* summary, std::string* error) {

@@ -26,6 +26,13 @@ public:
             m_w.Value(CMjaiExporter::Tile(codes[i]));
         return m_w.EndArray();
     }
+    // A call on another seat's discard: who called, from whom, which tile, then the tiles of the
+    // hand that join it.
+    void CallOn(const char* type, int actor, const SFuuro& f, const int* consumed, int count) {
+        Begin(type).Key("actor").Value(actor).Key("target").Value(f.from - 1);
+        m_w.Key("pai").Value(CMjaiExporter::Tile(f.tile)).Key("consumed");
+        Tiles(consumed, count);
+    }
     void End() {
         m_w.EndObject();
         m_text += m_w.Text();
@@ -67,18 +74,9 @@ void Dahai(CEvents& ev, int seat, const SSuteInf& sute) {
 void Call(CEvents& ev, int seat, const SFuuro& f, std::vector<SPon>* pons) {
     const int actor = seat - 1;
     switch (f.type) {
-        case FUURO_CHIE: {
-            CJsonWriter& w = ev.Begin("chi");
-            w.Key("actor")
-                .Value(actor)
-                .Key("target")
-                .Value(f.from - 1)
-                .Key("pai")
-                .Value(CMjaiExporter::Tile(f.tile));
-            w.Key("consumed");
-            ev.Tiles(f.hai + 1, 2);
+        case FUURO_CHIE:
+            ev.CallOn("chi", actor, f, f.hai + 1, 2);
             break;
-        }
         case FUURO_PON: {
             // The called tile sits first when it came from the left, in the middle from the
             // opposite seat, last from the right.
@@ -87,30 +85,13 @@ void Call(CEvents& ev, int seat, const SFuuro& f, std::vector<SPon>* pons) {
             for (int i = 0, n = 0; i < 3; ++i) {
                 if (i != called) consumed[n++] = f.hai[i];
             }
-            CJsonWriter& w = ev.Begin("pon");
-            w.Key("actor")
-                .Value(actor)
-                .Key("target")
-                .Value(f.from - 1)
-                .Key("pai")
-                .Value(CMjaiExporter::Tile(f.tile));
-            w.Key("consumed");
-            ev.Tiles(consumed, 2);
+            ev.CallOn("pon", actor, f, consumed, 2);
             pons->push_back({seat, {f.hai[0], f.hai[1], f.hai[2]}});
             break;
         }
-        case FUURO_MINKAN: {
-            CJsonWriter& w = ev.Begin("daiminkan");
-            w.Key("actor")
-                .Value(actor)
-                .Key("target")
-                .Value(f.from - 1)
-                .Key("pai")
-                .Value(CMjaiExporter::Tile(f.tile));
-            w.Key("consumed");
-            ev.Tiles(f.hai, 3);
+        case FUURO_MINKAN:
+            ev.CallOn("daiminkan", actor, f, f.hai, 3);
             break;
-        }
         case FUURO_ANKAN: {
             const int tiles[4] = {f.tile, f.hai[0], f.hai[1], f.hai[2]};
             ev.Begin("ankan").Key("actor").Value(actor).Key("consumed");
