@@ -24,12 +24,12 @@ const std::array<std::string, 4> kNoten = {"159m159s1234567z", "258m258s1234567z
                                            "147p369p1234567z"};
 
 // A wall whose hands wait exactly at the seats in `tenpai`.
-SWallSpec Hands(int oya, std::set<int> tenpai) {
-    SWallSpec spec;
-    spec.oya = oya;
+SWallPlan Hands(int oya, std::set<int> tenpai) {
+    SWallPlan plan;
+    plan.oya = oya;
     for (int s = 1; s <= 4; ++s)
-        spec.hands[s - 1] = tenpai.count(s) ? kTenpai[s - 1] : kNoten[s - 1];
-    return spec;
+        plan.hands[s - 1] = tenpai.count(s) ? kTenpai[s - 1] : kNoten[s - 1];
+    return plan;
 }
 
 std::array<int, 4> Points(const SMjStageEnd& end) {
@@ -163,9 +163,9 @@ TEST(MahjongServer, SameSeedSameGameAndFourDifferentComputerCharacters) {
 
 // Seat 1 discards 3p: seat 2 can chi it (1p 2p), seat 3 pon it (3p 3p), seat 4 asks to win.
 TEST(MahjongServer, CallPriorityWinThenPonThenChi) {
-    SWallSpec spec;
-    spec.hands = {"159m159s1234567z", "12p258m258s24567z", "33p369m369s12345z", "147p369p1234567z"};
-    spec.draws[0] = "3p";
+    SWallPlan plan;
+    plan.hands = {"159m159s1234567z", "12p258m258s24567z", "33p369m369s12345z", "147p369p1234567z"};
+    plan.draws[0] = "3p";
     const int p3 = T("3p");
     const SMjAnswer chi = Chi(2, 1, p3, T("1p"), T("2p"));
     const SMjAnswer pon = Pon(3, 1, p3, p3, p3);
@@ -185,7 +185,7 @@ TEST(MahjongServer, CallPriorityWinThenPonThenChi) {
     for (const Case& c : cases) {
         CServerTable t;
         t.StartGame();
-        t.StartHand(&spec);
+        t.StartHand(&plan);
         t.Step();
         ASSERT_EQ(t.Discarded().tile, p3);
         EXPECT_EQ(t.outEntry, t.Entry(1));
@@ -241,7 +241,7 @@ TEST(MahjongServer, SeveralWinnersOnOneDiscard) {
         t.rule.doubleRon = c.doubleRon;
         t.rule.tripleRonRyuukyoku = c.tripleRon;
         t.StartGame();
-        SWallSpec first = Hands(1, {1});
+        SWallPlan first = Hands(1, {1});
         first.draws[0] = "5z";
         t.StartHand(&first);
         t.Step({{1, Riiti(1, T("5z"))}});
@@ -287,9 +287,9 @@ TEST(MahjongServer, RiichiStickIsPaidOnlyWhenTheDeclaringDiscardPasses) {
     for (const bool ron : {false, true}) {
         CServerTable t;
         t.StartGame();
-        SWallSpec spec = Hands(1, {1});
-        spec.draws[0] = "5z";
-        t.StartHand(&spec);
+        SWallPlan plan = Hands(1, {1});
+        plan.draws[0] = "5z";
+        t.StartHand(&plan);
         t.Step({{1, Riiti(1, T("5z"))}});
         const SMjCmdStep step = t.Commands();
         EXPECT_EQ(step.chosen.cmd, CMD_RIITI);
@@ -318,9 +318,9 @@ TEST(MahjongServer, RiichiStickIsPaidOnlyWhenTheDeclaringDiscardPasses) {
 // Answers a seat could not give are taken as no answer: the drawer's drawn tile is discarded,
 // and a discard nobody could take is followed by the next draw.
 TEST(MahjongServer, ImpossibleAnswersCountAsNoAnswer) {
-    SWallSpec spec;
-    spec.hands = {"159m159s1234567z", "13p258m258s24567z", "1223p369m369s125z", "147p369p1234567z"};
-    spec.draws[0] = "2p";
+    SWallPlan plan;
+    plan.hands = {"159m159s1234567z", "13p258m258s24567z", "1223p369m369s125z", "147p369p1234567z"};
+    plan.draws[0] = "2p";
     const int p2 = T("2p");
     SAgariInf other = Ron(2, 1, 1000);
     SAgariInf nothing = Tsumo(1, 1000);
@@ -342,7 +342,7 @@ TEST(MahjongServer, ImpossibleAnswersCountAsNoAnswer) {
     for (const auto& [name, answer] : onDraw) {
         CServerTable t;
         t.StartGame();
-        t.StartHand(&spec);
+        t.StartHand(&plan);
         t.Step({{1, answer}});
         const SSuteInf sute = t.Discarded();
         EXPECT_EQ(sute.tile, p2) << name;
@@ -354,7 +354,7 @@ TEST(MahjongServer, ImpossibleAnswersCountAsNoAnswer) {
          std::vector<std::vector<uint8_t>>{{9, 0, 0, 0}, {2, 0, 0}, {4, 4}}) {
         CServerTable t;
         t.StartGame();
-        t.StartHand(&spec);
+        t.StartHand(&plan);
         t.StepRaw(1, bytes);
         EXPECT_EQ(t.Discarded().tile, p2);
     }
@@ -374,7 +374,7 @@ TEST(MahjongServer, ImpossibleAnswersCountAsNoAnswer) {
     for (const auto& [name, answers] : onDiscard) {
         CServerTable t;
         t.StartGame();
-        t.StartHand(&spec);
+        t.StartHand(&plan);
         t.Step();
         t.Step(answers);
         EXPECT_EQ(t.Drawn().seat, 2) << name;
@@ -385,7 +385,7 @@ TEST(MahjongServer, ImpossibleAnswersCountAsNoAnswer) {
     // After a pon the caller must discard a tile it holds.
     CServerTable t;
     t.StartGame();
-    t.StartHand(&spec);
+    t.StartHand(&plan);
     t.Step();
     t.Step({{3, Pon(3, 1, p2, p2, p2)}});
     ASSERT_EQ(t.Commands().chosen.cmd, CMD_PON);
@@ -431,9 +431,9 @@ TEST(MahjongServer, FourSameWindsAbortAfterTheFourthDiscard) {
         CServerTable t;
         t.rule.suufuuRenda = c.rule;
         t.StartGame();
-        SWallSpec spec = Hands(1, {1, 2, 3, 4});
-        spec.draws = {"1z", "1z", "1z", "1z"};
-        t.StartHand(&spec);
+        SWallPlan plan = Hands(1, {1, 2, 3, 4});
+        plan.draws = {"1z", "1z", "1z", "1z"};
+        t.StartHand(&plan);
         t.PassUntilDiscardBy(3);
         t.Step();
         if (c.riichiLast) {
@@ -462,11 +462,11 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
         CServerTable t;
         t.rule.suukaiKan = 1;
         t.StartGame();
-        SWallSpec spec;
-        spec.hands = {"1111m2222m12345z", "3333m4444m12345z", "5m77p369s1234567z", "147p369p159s6677z"};
-        spec.draws = {"8p", "8p"};
-        spec.rinsyan = "9s9s8s8s";
-        t.StartHand(&spec);
+        SWallPlan plan;
+        plan.hands = {"1111m2222m12345z", "3333m4444m12345z", "5m77p369s1234567z", "147p369p159s6677z"};
+        plan.draws = {"8p", "8p"};
+        plan.rinsyan = "9s9s8s8s";
+        t.StartHand(&plan);
         const std::vector<std::pair<int, std::string>> kans = {{1, "1m"}, {1, "2m"}, {2, "3m"}, {2, "4m"}};
         for (size_t i = 0; i < kans.size(); ++i) {
             if (i == 2) {
@@ -490,11 +490,11 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
         CServerTable t;
         t.rule.suukaiKan = 1;
         t.StartGame();
-        SWallSpec spec;
-        spec.hands = {"1111m2222m3333m4m", "258p258s1234567z", "369p369s1234567z", kNoten[3]};
-        spec.draws[0] = "5z";
-        spec.rinsyan = "4m4m4m9s";
-        t.StartHand(&spec);
+        SWallPlan plan;
+        plan.hands = {"1111m2222m3333m4m", "258p258s1234567z", "369p369s1234567z", kNoten[3]};
+        plan.draws[0] = "5z";
+        plan.rinsyan = "4m4m4m9s";
+        t.StartHand(&plan);
         for (const char* kind : {"1m", "2m", "3m", "4m"}) {
             t.Step({{1, ankan(1, kind)}});
             ASSERT_EQ(t.Commands().chosen.cmd, CMD_KAN) << kind;
@@ -511,15 +511,15 @@ TEST(MahjongServer, FourKansAbortOnlyWhenSeveralPlayersMadeThem) {
 // Seat 2 pons the dealer's 5z, later draws the fourth and adds it: seat 3 may rob it, or the
 // replacement tile follows.
 TEST(MahjongServer, AnAddedKanCanBeRobbed) {
-    SWallSpec spec;
-    spec.hands = {"159m159s9p123467z", "258m258s1p1234z55z", "369m369s9p123467z", "147p369p2s123467z"};
-    spec.live = "5z1m1m1m5z";
-    spec.rinsyan = "8s";
+    SWallPlan plan;
+    plan.hands = {"159m159s9p123467z", "258m258s1p1234z55z", "369m369s9p123467z", "147p369p2s123467z"};
+    plan.live = "5z1m1m1m5z";
+    plan.rinsyan = "8s";
     const int z5 = T("5z");
     for (const bool rob : {false, true}) {
         CServerTable t;
         t.StartGame();
-        t.StartHand(&spec);
+        t.StartHand(&plan);
         t.Step();
         t.Step({{2, Pon(2, 1, z5, z5, z5)}});
         ASSERT_EQ(t.Commands().chosen.cmd, CMD_PON);
@@ -553,11 +553,11 @@ TEST(MahjongServer, FourRiichiAbortUnlessTheFourthDiscardIsWonOn) {
         CServerTable t;
         t.rule.suuninRiiti = 1;
         t.StartGame();
-        SWallSpec spec = Hands(1, {1, 2, 3, 4});
-        spec.draws = {"5z", "6z", "7z", ron ? "1p" : "5z"};
-        t.StartHand(&spec);
+        SWallPlan plan = Hands(1, {1, 2, 3, 4});
+        plan.draws = {"5z", "6z", "7z", ron ? "1p" : "5z"};
+        t.StartHand(&plan);
         for (int s = 1; s <= 4; ++s) {
-            t.Step({{s, Riiti(s, T(spec.draws[s - 1]))}});
+            t.Step({{s, Riiti(s, T(plan.draws[s - 1]))}});
             ASSERT_EQ(t.Commands().chosen.cmd, CMD_RIITI) << s;
             if (s < 4) {
                 ASSERT_FALSE(t.Step());
@@ -600,8 +600,8 @@ TEST(MahjongServer, ExhaustiveDrawPaysTenpaiPlayers) {
         CServerTable t;
         t.rule.notenBappuNasi = c.bappuNasi;
         t.StartGame();
-        const SWallSpec spec = Hands(1, c.tenpai);
-        t.StartHand(&spec);
+        const SWallPlan plan = Hands(1, c.tenpai);
+        t.StartHand(&plan);
         t.PassToEnd();
         EXPECT_EQ(t.Ba().GetHaiset().GetNokori(), 0);
         const SMjStageEnd end = t.EndHand();
@@ -623,9 +623,9 @@ TEST(MahjongServer, NagashiManganIsSettledAsAWin) {
     CServerTable t;
     t.rule.nagasiMangan = 1;
     t.StartGame();
-    SWallSpec spec = Hands(1, {2, 3, 4});
-    spec.draws = {"5m", "111222333444555666z", "5s", "5p"};
-    t.StartHand(&spec);
+    SWallPlan plan = Hands(1, {2, 3, 4});
+    plan.draws = {"5m", "111222333444555666z", "5s", "5p"};
+    t.StartHand(&plan);
     t.PassToEnd();
     const SMjStageEnd end = t.EndHand();
     EXPECT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_AGARI);
@@ -642,9 +642,9 @@ TEST(MahjongServer, NagashiManganIsSettledAsAWin) {
 TEST(MahjongServer, ChomboReturnsThePaidSticksAndKeepsDealerAndCounters) {
     CServerTable t;
     t.StartGame();
-    SWallSpec spec = Hands(1, {1});
-    spec.draws[0] = "5z";
-    t.StartHand(&spec);
+    SWallPlan plan = Hands(1, {1});
+    plan.draws[0] = "5z";
+    t.StartHand(&plan);
     t.Step({{1, Riiti(1, T("5z"))}});
     t.Step();  // the stick is paid, seat 2 draws
     t.Step();  // seat 2 discards
@@ -681,9 +681,9 @@ TEST(MahjongServer, DealerAndCountersFollowHowTheHandEnded) {
     for (size_t i = 0; i < hands.size(); ++i) {
         const Hand& h = hands[i];
         const int next = h.oya % 4 + 1;
-        SWallSpec spec = Hands(h.oya, h.play == DrawOyaTenpai ? std::set<int>{h.oya} : std::set<int>{});
+        SWallPlan plan = Hands(h.oya, h.play == DrawOyaTenpai ? std::set<int>{h.oya} : std::set<int>{});
         const bool preset = h.play == DrawOyaNoten || h.play == DrawOyaTenpai;
-        t.StartHand(preset ? &spec : nullptr);
+        t.StartHand(preset ? &plan : nullptr);
         const SKyokuInf& k = t.Kyoku();
         EXPECT_EQ(k.oya, h.oya) << i;
         EXPECT_EQ(k.bakaze, h.bakaze) << i;
@@ -814,9 +814,9 @@ TEST(MahjongServer, GameEndPaysReturnBonusUmaAndPlacementPoints) {
 TEST(MahjongServer, GameEndSharesTheSticksLeftAmongTheLeaders) {
     CServerTable t;
     t.StartGame();
-    SWallSpec spec = Hands(1, {1});
-    spec.draws[0] = "5z";
-    t.StartHand(&spec);
+    SWallPlan plan = Hands(1, {1});
+    plan.draws[0] = "5z";
+    t.StartHand(&plan);
     t.Step({{1, Riiti(1, T("5z"))}});
     t.Step();
     ASSERT_EQ(t.Kyoku().kyoutaku, 1);

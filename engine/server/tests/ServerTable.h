@@ -40,7 +40,7 @@ inline int T(const std::string& text) {
 // A wall to deal: hands and draws by seat (draws assume no calls or kans before them), the
 // replacement tiles in drawing order, and the dora and ura indicators in turning order. Every
 // position left open gets the tiles nobody named, smallest kind first.
-struct SWallSpec {
+struct SWallPlan {
     int oya = 1;
     std::array<std::string, MJ_SEAT_COUNT> hands;
     std::array<std::string, MJ_SEAT_COUNT> draws;
@@ -50,7 +50,7 @@ struct SWallSpec {
     std::string ura;
 };
 
-inline std::array<int, CHaiset::kTileCount> BuildWall(const SWallSpec& spec) {
+inline std::array<int, CHaiset::kTileCount> BuildWall(const SWallPlan& plan) {
     std::array<int, CHaiset::kTileCount> w{};
     int used[MJ_KIND_COUNT] = {};
     auto put = [&](int pos, int code) {
@@ -59,22 +59,22 @@ inline std::array<int, CHaiset::kTileCount> BuildWall(const SWallSpec& spec) {
         EXPECT_LE(++used[code & 127], 4) << "more than four of kind " << (code & 127);
     };
     for (int seat = 1; seat <= MJ_SEAT_COUNT; ++seat) {
-        const int k = (seat - spec.oya + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
-        const std::vector<int> hand = Hai(spec.hands[seat - 1]);
-        EXPECT_TRUE(hand.empty() || hand.size() == 13u) << spec.hands[seat - 1];
+        const int k = (seat - plan.oya + MJ_SEAT_COUNT) % MJ_SEAT_COUNT;
+        const std::vector<int> hand = Hai(plan.hands[seat - 1]);
+        EXPECT_TRUE(hand.empty() || hand.size() == 13u) << plan.hands[seat - 1];
         for (size_t i = 0; i < hand.size() && i < 13; ++i)
             put(i < 12 ? static_cast<int>(i / 4 * 16 + k * 4 + i % 4) : 48 + k, hand[i]);
-        const std::vector<int> draws = Hai(spec.draws[seat - 1]);
+        const std::vector<int> draws = Hai(plan.draws[seat - 1]);
         for (size_t i = 0; i < draws.size(); ++i)
             put(52 + 4 * static_cast<int>(i) + k, draws[i]);
     }
-    const std::vector<int> live = Hai(spec.live);
+    const std::vector<int> live = Hai(plan.live);
     for (size_t i = 0; i < live.size(); ++i)
         put(52 + static_cast<int>(i), live[i]);
     const int rinsyanPos[4] = {134, 135, 132, 133};
     const int doraPos[5] = {130, 128, 126, 124, 122};
     const int uraPos[5] = {131, 129, 127, 125, 123};
-    const std::vector<int> rinsyan = Hai(spec.rinsyan), dora = Hai(spec.dora), ura = Hai(spec.ura);
+    const std::vector<int> rinsyan = Hai(plan.rinsyan), dora = Hai(plan.dora), ura = Hai(plan.ura);
     for (size_t i = 0; i < rinsyan.size() && i < 4; ++i)
         put(rinsyanPos[i], rinsyan[i]);
     for (size_t i = 0; i < dora.size() && i < 5; ++i)
@@ -232,16 +232,16 @@ public:
     }
 
     // A hand from a preset wall (or a shuffled one), up to the dealer's first draw.
-    SMjStageStart StartHand(const SWallSpec* spec = nullptr) {
-        if (spec != nullptr) {
-            const auto wall = BuildWall(*spec);
+    SMjStageStart StartHand(const SWallPlan* plan = nullptr) {
+        if (plan != nullptr) {
+            const auto wall = BuildWall(*plan);
             EXPECT_TRUE(server.SetNextWall(wall.data()));
         }
         server.OnStageStart(&out);
         SMjStageStart start{};
         EXPECT_TRUE(MJ_DecodeStageStart(out.Data(0), out.Size(), &start));
-        if (spec != nullptr) {
-            EXPECT_EQ(start.kyoku.oya, spec->oya) << "the wall was built for another dealer";
+        if (plan != nullptr) {
+            EXPECT_EQ(start.kyoku.oya, plan->oya) << "the wall was built for another dealer";
         }
         CCmnBuffer none(MJ_SEAT_COUNT);
         EXPECT_FALSE(server.OnFirstCommand(&outEntry, &out, &none));
@@ -322,8 +322,8 @@ public:
 
     // A whole short hand: the dealer draws and discards, `winner` wins on it with `agari`.
     SMjStageEnd RonOnDealersDiscard(const SAgariInf& agari, bool* over = nullptr,
-                                    const SWallSpec* spec = nullptr) {
-        StartHand(spec);
+                                    const SWallPlan* plan = nullptr) {
+        StartHand(plan);
         Step();  // the dealer discards his draw
         Step({{agari.cha, Win(agari)}});
         EXPECT_TRUE(Step());
