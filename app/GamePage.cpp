@@ -139,6 +139,10 @@ void CGamePage::CreateViews() {
         m_taku = new CTakuWnd_Flat(small, this);
     m_taku->Create(this, mode >= 1 && mode <= 4 ? mode : CTakuWnd::MODE_SOLO);
     m_taku->SetOperation(m_ops.get());
+    // A click on the table or the clock may answer the decision: the panel's buttons follow.
+    connect(m_taku, &CTakuWnd::OperationChanged, this, [this] {
+        if (m_opWnd != nullptr) m_opWnd->Refresh();
+    });
 
     CRoomCtrlIF* room = &CRoomCtrlIF::Instance();
     const int h = height();
@@ -323,7 +327,10 @@ void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
             RefreshChat();
             break;
         case MSG_REPORT:
-            if (m_taku != nullptr) m_taku->update();
+            if (m_taku != nullptr) {
+                const CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+                m_taku->OnReport(room.GetReportText(), room.GetReportRecord());
+            }
             break;
         case MSG_LEAVE:
             Leave();

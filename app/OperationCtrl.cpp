@@ -276,6 +276,12 @@ void COperationCtrl::OnHandClick(int slot) {
             if (it == m_candidates.end()) return;
             ok = m_game->ExecKan(it->tile);
         } else if (m_command == CMD_RIITI) {
+            // The game would send a riichi on a tile that breaks the wait as a plain discard:
+            // the user asked for a riichi, so such a click is refused instead.
+            if (!KeepsWaiting(tile)) {
+                Beep();
+                return;
+            }
             ok = m_game->ExecRiiti(slot, 0);
         }
         if (ok)
@@ -297,6 +303,10 @@ void COperationCtrl::OnHandClick(int slot) {
 
 void COperationCtrl::OnHandHover(int slot) {
     m_timeouts = 0;
+    Mark(slot);
+}
+
+void COperationCtrl::Mark(int slot) {
     ClearMarks();
     if (!m_game || (m_sel != SEL_OFFERED && m_sel != SEL_CHOOSING)) return;
     const int tile = TileAt(slot);
@@ -318,7 +328,10 @@ void COperationCtrl::OnHandHover(int slot) {
             for (int s = 0; s <= count && m_markCount < kMarkMax; ++s)
                 if (Kind(TileAt(s)) == Kind(tile)) m_marks[m_markCount++] = s;
         } else if (m_command == CMD_RIITI) {
-            m_marks[m_markCount++] = slot;
+            if (KeepsWaiting(tile))
+                m_marks[m_markCount++] = slot;
+            else
+                m_forbiddenMark = true;
         }
         return;
     }
@@ -426,6 +439,35 @@ bool COperationCtrl::IsForbidden(int slot) const {
             if (Kind(cmd.slot[11 + k]) == kind) return true;
     }
     return false;
+}
+
+bool COperationCtrl::IsSlotUsable(int slot) const {
+    if (!m_game) return false;
+    const int tile = TileAt(slot);
+    if (Kind(tile) == 0) return false;
+    if (m_sel == SEL_CHOOSING) {
+        switch (m_command) {
+            case CMD_CHIE:
+            case CMD_PON: {
+                int a = 0, b = 0, partner = -1;
+                return FindPair(slot, &a, &b, &partner);
+            }
+            case CMD_KAN:
+                return std::any_of(m_candidates.begin(), m_candidates.end(),
+                                   [&](const SCandidate& c) { return Kind(c.tile) == Kind(tile); });
+            case CMD_RIITI:
+                return KeepsWaiting(tile);
+            default:
+                return false;
+        }
+    }
+    if (m_sel == SEL_OFFERED && m_game->HaveToSuteHai()) return !IsForbidden(slot);
+    return true;
+}
+
+bool COperationCtrl::KeepsWaiting(int tile) const {
+    const CPlayerCtrl* me = m_game ? m_game->GetPlayerCtrl(0) : nullptr;
+    return me != nullptr && me->WillBeTenpai(tile, m_game->GetRule().furitenRiitiNasi != 0);
 }
 
 void COperationCtrl::ClearSelection() {

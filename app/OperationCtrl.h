@@ -91,7 +91,12 @@ public:
     // A command by kind (ECommand).
     void Command(int command);
     void OnHandClick(int slot);
+    // The user moved the mouse onto a slot of the hand (-1: off the hand): marks what a click
+    // there would use, and counts as the user being back.
     void OnHandHover(int slot);
+    // Marks what a click on the slot would use without counting as the user's touch (the view
+    // refreshes the marks of a resting cursor when a new decision arrives).
+    void Mark(int slot);
     // The wait request (panel button, right click on the table); false when refused.
     bool RequestWait();
     // The result sheet was confirmed.
@@ -129,6 +134,10 @@ public:
     const std::vector<SCandidate>& GetCandidates() const { return m_candidates; }
     // The slot's tile may not be discarded now (swap-call restriction).
     bool IsForbidden(int slot) const;
+    // A click on the slot would act on the present decision: while choosing, the tile belongs
+    // to a candidate (for riichi: its discard leaves the hand waiting); on the own discard, the
+    // tile may go. Decisions where a click only passes count every slot as usable.
+    bool IsSlotUsable(int slot) const;
 
 private:
     void ClearSelection();
@@ -144,6 +153,8 @@ private:
     bool FindPair(int slot, int* a, int* b, int* partnerSlot) const;
     int FindSlot(int tile, int exceptSlot) const;
     int TileAt(int slot) const;
+    // Discarding the tile leaves the user's hand waiting, as a riichi needs.
+    bool KeepsWaiting(int tile) const;
     bool ExecPass();
     bool AutoDiscard();
 

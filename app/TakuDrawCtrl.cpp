@@ -97,3 +97,15 @@ bool CTakuDrawCtrl::Expire(const CMahjongClient* game, uint32_t now) {
     }
     return changed;
 }
+
+void CTakuDrawCtrl::RevealAtHandEnd(const CMahjongClient* game) {
+    if (game == nullptr) return;
+    const bool draw = game->IsRyuukyoku();
+    for (int pos = 1; pos < 4; ++pos) {
+        if (m_spectator && (m_hidden & (1 << pos)) != 0) continue;
+        const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
+        const bool decided = game->AgariInf(pos) != nullptr;
+        const bool waiting = draw && player != nullptr && player->IsTenpai();
+        if (decided || waiting) m_hand[pos].open = true;
+    }
+}

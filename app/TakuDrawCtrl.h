@@ -42,6 +42,10 @@ public:
     void OnCode(const CMahjongClient* game, int code, uint32_t now);
     // Closes up the hands whose emptied slot has been shown long enough; true if one changed.
     bool Expire(const CMahjongClient* game, uint32_t now);
+    // At the end of a hand the hands that decided it are laid open, as at a real table: each
+    // winner's (and the declarer's of an abortive draw), and at a draw every waiting hand. A
+    // hand the room hides from spectators stays hidden.
+    void RevealAtHandEnd(const CMahjongClient* game);
 
     const SHand& Hand(int pos) const;
     // The tiles of this position may be drawn face up.

@@ -1,11 +1,13 @@
 #include "TakuSheetWnd.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 #include "MahjongClient.h"
 #include "NotifyEvent.h"
@@ -67,6 +69,16 @@ void CTakuSheetWnd::SetReport(const QStringList& lines, const std::array<int32_t
     update();
 }
 
+bool CTakuSheetWnd::SetReportBytes(const QByteArray& text, const QByteArray& record) {
+    std::array<int32_t, 18> fields{};
+    if (record.size() < static_cast<int>(sizeof fields)) return false;
+    std::memcpy(fields.data(), record.constData(), sizeof fields);
+    QStringList lines = CSjisText::ToQString(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    lines.removeAll(QString());
+    SetReport(lines, fields);
+    return true;
+}
+
 void CTakuSheetWnd::Answer(int value) {
     CNotifyEvent::Post(parentWidget(), kMessage, value);
 }
@@ -106,6 +118,12 @@ void CTakuSheetWnd::mousePressEvent(QMouseEvent* event) {
         ClickNext();
     else if (kTableArea.contains(at))
         ClickTable();
+}
+
+std::array<int, 4> CTakuSheetWnd::RankOrder(const std::array<int, 4>& scores) {
+    std::array<int, 4> order{0, 1, 2, 3};
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scores[a] > scores[b]; });
+    return order;
 }
 
 std::array<int, 4> CTakuSheetWnd::Ranks(const std::array<int, 4>& scores) {
@@ -220,16 +238,20 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
     }
 }
 
-void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
-    CMahjongClient* game = m_game;
+std::array<int, 4> CTakuSheetWnd::Scores() const {
     std::array<int, 4> scores{};
-    for (int pos = 0; pos < 4; ++pos) {
-        const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
+    for (int pos = 0; pos < 4 && m_game != nullptr; ++pos) {
+        const CPlayerCtrl* player = m_game->GetPlayerCtrl(pos);
         scores[pos] = player ? player->GetPoint() : 0;
     }
+    return scores;
+}
+
+void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
+    CMahjongClient* game = m_game;
+    const std::array<int, 4> scores = Scores();
     const std::array<int, 4> ranks = Ranks(scores);
-    std::array<int, 4> order{0, 1, 2, 3};
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scores[a] > scores[b]; });
+    const std::array<int, 4> order = RankOrder(scores);
     static const char* const kRank[] = {"一位", "二位", "三位", "四位"};
     out.push_back({QRect(220, 44, 200, 20), Qt::AlignLeft, QStringLiteral("※順位結果※"), 5, 2});
     const bool tobi = game->GetRule().tobi != 0;
@@ -268,8 +290,10 @@ void CTakuSheetWnd::Collect(std::vector<SText>& out, std::vector<std::pair<QPoin
     if (m_kind == KIND_RESULT)
         CollectResult(out, pictures);
     else if (m_kind == KIND_RANKING || m_kind == KIND_REPORT) {
-        for (int pos = 0; pos < 4; ++pos)
-            pictures.push_back({QPoint(20 + 20 * pos, 16 + 79 * pos), PlayerFace(m_game, pos)});
+        // The faces go down in the order of the ranking, the winner's on top.
+        const std::array<int, 4> order = RankOrder(Scores());
+        for (int row = 0; row < 4; ++row)
+            pictures.push_back({QPoint(20 + 20 * row, 16 + 79 * row), PlayerFace(m_game, order[row])});
         if (m_kind == KIND_RANKING)
             CollectRanking(out);
         else

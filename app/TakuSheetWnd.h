@@ -33,6 +33,9 @@ public:
     // The report of the game: the room's text lines and the 18 statistics fields; with the
     // report the ranking offers its "next" button.
     void SetReport(const QStringList& lines, const std::array<int32_t, 18>& fields);
+    // The same from the room's bytes: the Shift-JIS text (lines split at line breaks) and the
+    // 72-byte report record. A record too short to hold the fields is refused (false).
+    bool SetReportBytes(const QByteArray& text, const QByteArray& record);
     bool HasReport() const { return m_hasReport; }
     // The same step as a click on the "next" / "table" / "close" button.
     void ClickNext();
@@ -45,6 +48,9 @@ public:
 
     // The rank texts of four scores (equal scores share the better rank).
     static std::array<int, 4> Ranks(const std::array<int, 4>& scores);
+    // The positions in ranking order, higher score first; equal scores keep position order.
+    // The rows and the faces beside them both follow it.
+    static std::array<int, 4> RankOrder(const std::array<int, 4>& scores);
     // The report statistics lines.
     static QStringList ReportLines(const std::array<int32_t, 18>& fields);
 
@@ -63,6 +69,7 @@ private:
     void Collect(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
     void CollectResult(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
     void CollectRanking(std::vector<SText>& out) const;
+    std::array<int, 4> Scores() const;
     void CollectReport(std::vector<SText>& out) const;
     void Answer(int value);
 

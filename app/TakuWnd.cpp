@@ -206,6 +206,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
                 if (cmd == nullptr || cmd->cmd == CMD_NONE) m_member[pos].DropAnnounce();
             }
             m_draw.Reset(m_game);
+            m_draw.RevealAtHandEnd(m_game);
             ReloadPlayers();
             if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_RESULT);
             break;
@@ -217,12 +218,14 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
         default:
             break;
     }
+    RefreshHover();
     update();
 }
 
 void CTakuWnd::OnTimer1() {
     if (OpTick() <= 0) m_timer1.stop();
     update();
+    emit OperationChanged();
 }
 
 void CTakuWnd::OnTimer2() {
@@ -235,6 +238,7 @@ void CTakuWnd::OnSheetAnswer(int value) {
         m_timer1.stop();
         OpAcknowledge();
         if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+        emit OperationChanged();
     } else if (m_state == 7 && value == 4) {
         CNotifyEvent::Post(parentWidget(), kLeaveMessage);
     }
@@ -344,11 +348,59 @@ QRect CTakuWnd::ButtonRect(int index) const {
     return QRect(origin.x() + 50 * index, origin.y(), 40, 30);
 }
 
+QRect CTakuWnd::CommandStripRect() const {
+    // Five buttons, then the countdown box 255 px right of the first and the marker beside it.
+    const QPoint box = ButtonRect(0).topLeft() + QPoint(255, 0);
+    return ButtonRect(0).united(ButtonRect(4)).united(QRect(box, QSize(28 + 4 + 44, 22)));
+}
+
+QRect CTakuWnd::PlateRect(int pos) const {
+    const SLayout& lay = Layout();
+    const QSize size = (pos & 1) == 0 ? lay.plateSize : lay.plateSize.transposed();
+    return QRect(lay.plate[pos & 3] - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+std::vector<QRect> CTakuWnd::PondRows(int pos, int count) const {
+    const SLayout& lay = Layout();
+    const bool even = (pos & 1) == 0;
+    const QSize upright = TileSize(pos, false, true);
+    const QSize sideways = TileSize(pos + 1, false, true);
+    const int uprightAlong = even ? upright.width() : upright.height();
+    const int uprightDepth = even ? upright.height() : upright.width();
+    const int sidewaysAlong = even ? sideways.width() : sideways.height();
+    const int pitch = lay.pondPitch[pos & 1];
+    const int start = PondAlongCentre(pos) - 3 * pitch;
+    const int d0 = PondFirstRow(pos);
+    std::vector<QRect> rows;
+    for (int row = 0; row < 3 && count > 6 * row; ++row) {
+        const int tiles = row < 2 ? std::min(6, count - 6 * row) : count - 12;
+        // A riichi tile lying sideways takes its own length instead of the step.
+        const int along = (tiles - 1) * pitch + std::max(uprightAlong, sidewaysAlong);
+        rows.push_back(Map(pos, start, d0 - row * lay.rowPitch[pos & 1], along, uprightDepth));
+    }
+    return rows;
+}
+
+bool CTakuWnd::IsSlotDimmed(int slot) const {
+    if (m_game == nullptr || m_state != 5) return false;
+    const int sel = m_ops->GetSelState();
+    if (sel != COperationCtrl::SEL_OFFERED && sel != COperationCtrl::SEL_CHOOSING) return false;
+    return !m_ops->IsSlotUsable(slot);
+}
+
+void CTakuWnd::OnReport(const QByteArray& text, const QByteArray& record) {
+    if (m_sheet != nullptr) m_sheet->SetReportBytes(text, record);
+    update();
+}
+
 void CTakuWnd::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    m_mouseInside = true;
+    m_mousePos = at;
     if (e->button() == Qt::RightButton) {
         OpRequestWait();
         update();
+        emit OperationChanged();
         return;
     }
     if (e->button() != Qt::LeftButton) return;
@@ -356,18 +408,40 @@ void CTakuWnd::mousePressEvent(QMouseEvent* e) {
         if (ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0) {
             OpButton(i);
             update();
+            emit OperationChanged();
             return;
         }
     }
     const int slot = SlotAt(at);
     if (slot >= 0) {
         OpClickSlot(slot);
+        // The hand closes up under the cursor: the mark follows the tile now under it.
+        RefreshHover();
+        update();
+        emit OperationChanged();
+    }
+}
+
+void CTakuWnd::leaveEvent(QEvent* e) {
+    m_mouseInside = false;
+    if (m_hoverSlot >= 0) {
+        m_hoverSlot = -1;
+        m_ops->Mark(-1);
         update();
     }
+    QWidget::leaveEvent(e);
+}
+
+void CTakuWnd::RefreshHover() {
+    if (!m_mouseInside) return;
+    m_hoverSlot = SlotAt(m_mousePos);
+    m_ops->Mark(m_hoverSlot);
 }
 
 void CTakuWnd::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    m_mouseInside = true;
+    m_mousePos = at;
     const int slot = SlotAt(at);
     bool active = slot >= 0;
     for (int i = 0; i < 5 && !active; ++i)
@@ -427,21 +501,23 @@ void CTakuWnd::CollectHand(std::vector<STileDraw>& out, int pos) const {
     // At the end of a hand the hands the game shows are laid down face up.
     const bool laid = m_state == 6 && known;
     const bool even = (pos & 1) == 0;
-    auto place = [&](int lx, int tile, bool marked) {
+    auto place = [&](int lx, int tile, int slot) {
+        const bool own = pos == 0;
+        const bool marked = own && OpIsMarked(slot);
         const bool faceDown = !known || !IsDrawable(tile);
         const QSize size = TileSize(pos, faceDown, laid);
         const int along = even ? size.width() : size.height();
         const int depth = even ? size.height() : size.width();
         const int code = faceDown ? 0 : tile + (marked ? 256 * 4 : 0);
-        out.push_back(
-            {Map(pos, lx, lay.handD[pos] + (marked ? 5 : 0), along, depth), code, pos, faceDown, laid});
+        out.push_back({Map(pos, lx, lay.handD[pos] + (marked ? 5 : 0), along, depth), code, pos, faceDown,
+                       laid, own && !faceDown && IsSlotDimmed(slot)});
     };
     for (int i = 0; i < hand.count; ++i) {
         if (hand.emptied == i + 1) continue;
-        place(lay.handX[pos] + lay.pitch * i, hand.tehai[i], pos == 0 && OpIsMarked(i + 1));
+        place(lay.handX[pos] + lay.pitch * i, hand.tehai[i], i + 1);
     }
     if (hand.hasTumo && hand.emptied != 0)
-        place(lay.handX[pos] + lay.pitch * hand.count + lay.tumoGap, hand.tumo, pos == 0 && OpIsMarked(0));
+        place(lay.handX[pos] + lay.pitch * hand.count + lay.tumoGap, hand.tumo, 0);
 }
 
 void CTakuWnd::CollectMelds(std::vector<STileDraw>& out, int pos) const {
@@ -667,8 +743,11 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
         std::stable_sort(tiles.begin(), tiles.end(), [](const STileDraw& a, const STileDraw& b) {
             return a.rect.y() + a.rect.height() < b.rect.y() + b.rect.height();
         });
-    for (const STileDraw& t : tiles)
+    for (const STileDraw& t : tiles) {
         DrawTile(dc, t.rect.topLeft(), t.tile, t.view, t.faceDown, t.lying);
+        // A tile that cannot answer the decision is greyed, so the usable ones stand out.
+        if (t.dim) dc.fillRect(t.rect, QColor(0, 0, 0, 110));
+    }
     for (int pos = 0; pos < 4; ++pos) {
         const SCha* cha = m_game->GetCha(pos);
         if (cha != nullptr && cha->riiti != 0)

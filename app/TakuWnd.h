@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "TakuDrawCtrl.h"
 #include "TakuMember.h"
@@ -64,12 +65,33 @@ public:
     int SlotAt(QPoint at) const;
     // The rectangle of a command button 0..4.
     QRect ButtonRect(int index) const;
+    // The strip of the command buttons with the countdown box and the selection marker beside
+    // them: nothing else of the table may lie under it.
+    QRect CommandStripRect() const;
+    // The screen rectangle a name plate covers (0 bottom, 1 right, 2 opposite, 3 left).
+    QRect PlateRect(int pos) const;
+    // The screen rectangles the rows of a discard pond of count tiles cover at most (a riichi
+    // tile lying sideways in each row), the row next to the middle first.
+    std::vector<QRect> PondRows(int pos, int count) const;
+    // The own-hand tile of a slot is drawn dimmed: a click on it would not act on the decision
+    // at hand (a tile outside every call candidate, a discard the swap-call rule forbids, a
+    // riichi discard that breaks the wait).
+    bool IsSlotDimmed(int slot) const;
+    // A game report arrived: the final ranking offers the user's report of the game. text is
+    // the room's Shift-JIS report text, record the 72-byte report record.
+    void OnReport(const QByteArray& text, const QByteArray& record);
 
     // Open hands (replay and spectator views): the next level of the toggle.
     void ToggleOpenHands();
     // Watch rotation: -1 one seat left, 1 right.
     void Rotate(int direction);
 
+signals:
+    // A click or the clock may have answered or changed the user's decision: the operation
+    // panel refreshes its buttons.
+    void OperationChanged();
+
+public:
     // The drawing clock; tests and benchmarks set a fixed time, 0 goes back to the real tick.
     void SetNow(uint32_t now) { m_fixedNow = now; }
     uint32_t Now() const;
@@ -137,6 +159,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -146,6 +169,7 @@ private:
         int view;
         bool faceDown;
         bool lying;
+        bool dim = false;
     };
     void DrawAll(QPainter& dc, uint32_t now);
     void CollectHand(std::vector<STileDraw>& out, int pos) const;
@@ -176,6 +200,8 @@ private:
     void OpClickSlot(int slot);
     void OpHoverSlot(int slot);
     void OpAcknowledge();
+    // The marks of a cursor resting on the hand follow the hand and the decision under it.
+    void RefreshHover();
 
     CMahjongClient* m_game = nullptr;
     std::unique_ptr<COperationCtrl> m_ownOps;
@@ -190,6 +216,8 @@ private:
     bool m_assist = false;
     int m_openLevel = 0;
     int m_hoverSlot = -1;
+    bool m_mouseInside = false;
+    QPoint m_mousePos;
     uint32_t m_fixedNow = 0;
     CTakuMember m_member[4];
     CTakuDrawCtrl m_draw;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kStacks = 17;
+constexpr int kStacks = CTakuWnd_Flat::kWallStacks;
 constexpr int kLiveTiles = 136 - 14;
 
 }  // namespace
@@ -47,8 +47,11 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
             l.handD[pos] = 20;
             l.meldEnd[pos] = (pos & 1) == 0 ? 100 : 60;
         }
-        l.centre = QRect(247, 200, 130, 90);
-        l.pondGap = 12;
+        // The middle is kept low enough that three rows of discards and the wall under them
+        // end above the command buttons, and high enough that the opposite wall stays clear of
+        // the opposite hand.
+        l.centre = QRect(247, 186, 130, 64);
+        l.pondGap = 10;
         l.pondPitch[0] = l.pondPitch[1] = 20;
         l.rowPitch[0] = l.rowPitch[1] = 28;
         l.plateSize = QSize(90, 44);
@@ -81,6 +84,25 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
     l.wall = true;
     l.wallSet = 1;
     l.wallLift = small ? 4 : 5;
+}
+
+QRect CTakuWnd_Flat::StackRect(int side, int s, int tileSet) const {
+    const SLayout& l = m_layout;
+    const bool even = (side & 1) == 0;
+    int w = 0, h = 0;
+    WbnResGetPaiSize(1, side, tileSet, true, true, &w, &h);
+    const int along = even ? w : h;
+    const int depth = even ? h : w;
+    // The wall stands just outside the third row of discards.
+    const int d = PondFirstRow(side) - 2 * l.rowPitch[side & 1] - 6 - depth;
+    const int first = PondAlongCentre(side) - ((kStacks - 1) * l.wallPitch + along) / 2;
+    return Map(side, first + s * l.wallPitch, d, along, depth);
+}
+
+QRect CTakuWnd_Flat::WallStackBounds(int side, int s) const {
+    const QRect r = StackRect(side, s, m_layout.wallSet);
+    // The upper tile of the stack is drawn lifted above the lower one.
+    return r.united(r.translated(0, -m_layout.wallLift));
 }
 
 void CTakuWnd_Flat::DrawExtra(QPainter& dc, uint32_t) {
@@ -117,13 +139,6 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
         dead[i / 2][i % 2] = 0;
     const int tileSet = l.wallSet + (GetKyokuCount() % 2) * 2;
     for (int side = 0; side < 4; ++side) {
-        const bool even = (side & 1) == 0;
-        int w = 0, h = 0;
-        WbnResGetPaiSize(1, side, tileSet, true, true, &w, &h);
-        const int along = even ? w : h;
-        const int depth = even ? h : w;
-        const int d = PondFirstRow(side) - 2 * l.rowPitch[side & 1] - 6 - depth;
-        const int first = PondAlongCentre(side) - ((kStacks - 1) * l.wallPitch + along) / 2;
         for (int s = 0; s < kStacks; ++s) {
             // s counts from the seat's left end; j from its right end.
             const int j = kStacks - 1 - s;
@@ -144,7 +159,7 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
                 upper = left[g] >= 2 ? 1 : 0;
                 lower = left[g] >= 1 ? 1 : 0;
             }
-            const QRect r = Map(side, first + s * l.wallPitch, d, along, depth);
+            const QRect r = StackRect(side, s, tileSet);
             if (lower) WbnResDrawPai(&dc, r.x(), r.y(), 0, side, tileSet, true, true);
             if (upper) {
                 if (upTile != 0)

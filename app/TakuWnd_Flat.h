@@ -10,6 +10,11 @@ class CTakuWnd_Flat : public CTakuWnd {
 public:
     explicit CTakuWnd_Flat(bool small, QWidget* parent = nullptr);
     bool IsSmall() const { return m_small; }
+    // The wall has four sides of this many stacks.
+    static constexpr int kWallStacks = 17;
+    // The screen rectangle stack s (0..16 from the side's left end) of a side covers, with
+    // its upper tile.
+    QRect WallStackBounds(int side, int s) const;
 
 protected:
     const SLayout& Layout() const override { return m_layout; }
@@ -17,6 +22,7 @@ protected:
 
 private:
     void DrawWall(QPainter& dc);
+    QRect StackRect(int side, int s, int tileSet) const;
 
     bool m_small;
     SLayout m_layout;

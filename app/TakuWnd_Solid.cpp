@@ -18,8 +18,10 @@ CTakuWnd_Solid::CTakuWnd_Solid(QWidget* parent) : CTakuWnd(parent) {
     l.clickBottom = 636;
     l.meldSlot = 110;
     l.kakanLift = 32;
-    // The ponds surround a free middle that holds the four name plates.
-    l.centre = QRect(259, 215, 200, 170);
+    // The ponds surround a free middle that holds the four name plates; it is wide enough that
+    // a riichi tile at the end of the opposite's or the user's first row stays clear of the
+    // side ponds.
+    l.centre = QRect(253, 215, 212, 170);
     l.pondGap = 6;
     l.pondPitch[0] = l.pondPitch[1] = 32;
     l.rowPitch[0] = 40;

@@ -110,6 +110,9 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
         << page->GameTitle().toStdString();
     EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
     EXPECT_EQ(page->GetReportsHanded(), 1);
+    // The report reaches the ranking, which then goes on to it.
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_TRUE(page->GetTakuWnd()->Sheet()->HasReport());
     EXPECT_EQ(CRoomCtrlIF::Instance().GetReportRecord().size(), static_cast<int>(sizeof(WBN_REPORT_INFO)));
 
     // The log lies in the log save directory under the day's first name.

@@ -132,9 +132,14 @@ TEST(OperationCtrl, DiscardTimeoutThrowsTheDrawnTileThenActsAfterOneSecond) {
     o.op.Tick();
     EXPECT_EQ(o.Answer().sute.tile, T("8p"));
 
-    // Touching the hand brings the full time back.
+    // A mark refreshed by the view for a resting cursor is not the user coming back.
     o.t.Sute(T("8p"));
     o.Pump();
+    const int timeouts = o.op.GetTimeouts();
+    o.op.Mark(3);
+    EXPECT_EQ(o.op.GetTimeouts(), timeouts);
+
+    // Touching the hand brings the full time back.
     o.op.OnHandHover(3);
     EXPECT_EQ(o.op.GetTimeouts(), 0);
     ASSERT_TRUE(o.Tumo("7p"));
@@ -155,6 +160,8 @@ TEST(OperationCtrl, HandClickDiscardsExceptForbiddenTiles) {
     const int forbidden = o.t.client.HaiToTehaiNo(T("4m"));
     ASSERT_GE(forbidden, 0);
     EXPECT_TRUE(o.op.IsForbidden(forbidden));
+    EXPECT_FALSE(o.op.IsSlotUsable(forbidden));
+    EXPECT_TRUE(o.op.IsSlotUsable(o.t.client.HaiToTehaiNo(T("2z"))));
     o.op.OnHandHover(forbidden);
     EXPECT_TRUE(o.op.IsForbiddenMark());
     EXPECT_EQ(o.op.MarkerPicture(), 227);
@@ -179,6 +186,22 @@ TEST(OperationCtrl, RiitiDrawIsAnsweredAtOnce) {
     o.op.Command(COperationCtrl::CMD_RIITI);
     EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_CHOOSING);
     EXPECT_EQ(o.op.GetCountdown(), 15);  // riichi keeps the turn's countdown
+    // Only the drawn 9m keeps the hand waiting: every other tile is refused, not discarded
+    // without the riichi.
+    for (int slot = 1; slot <= 13; ++slot)
+        EXPECT_FALSE(o.op.IsSlotUsable(slot)) << slot;
+    EXPECT_TRUE(o.op.IsSlotUsable(0));
+    const int east = o.t.client.HaiToTehaiNo(T("1z"));
+    o.op.OnHandHover(east);
+    EXPECT_TRUE(o.op.IsForbiddenMark());
+    EXPECT_EQ(o.op.GetMarkedCount(), 0);
+    o.beeped = false;
+    o.op.OnHandClick(east);
+    EXPECT_TRUE(o.t.ctrl.sent.empty());
+    EXPECT_TRUE(o.beeped);
+    EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_CHOOSING);
+    o.op.OnHandHover(0);
+    EXPECT_TRUE(o.op.IsMarked(0));
     o.op.OnHandClick(0);
     SMjAnswer riiti = o.Answer();
     ASSERT_EQ(riiti.kind, MJ_ANSWER_CMD);
@@ -262,6 +285,13 @@ TEST(OperationCtrl, ChoosingAmongSeveralChiPairs) {
     o.op.Command(COperationCtrl::CMD_CHIE);
     EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_OFFERED);
     o.op.Command(COperationCtrl::CMD_CHIE);
+
+    // Only tiles of a candidate pair can be taken: 2m, 3m, 5m and 6m.
+    for (int slot = 1; slot <= 13; ++slot) {
+        const int kind = MJ_PAI_KIND(o.t.client.TehaiNoToHai(slot));
+        const bool inPair = kind >= MJ_PAI_KIND(T("2m")) && kind <= MJ_PAI_KIND(T("6m"));
+        EXPECT_EQ(o.op.IsSlotUsable(slot), inPair) << slot;
+    }
 
     const int six = o.t.client.HaiToTehaiNo(T("6m"));
     const int five = o.t.client.HaiToTehaiNo(T("5m"));

@@ -3,13 +3,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "../../engine/client/tests/MahjongClientFixture.h"
+#include "OperationCtrl.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuSheetWnd.h"
 #include "TakuTestGame.h"
 #include "TakuWnd_Flat.h"
@@ -94,6 +99,46 @@ TEST_P(TakuWndStyles, DrawsARealGameFromStartToEnd) {
     SaveShot(end, (QByteArray("final_") + names[GetParam()]).constData());
 }
 
+// Ponds of twenty discards, the wall and the name plates lie on the table, clear of each other
+// and of the command buttons with their countdown, in every style.
+TEST_P(TakuWndStyles, PondsWallAndPlatesKeepClearOfEachOtherAndOfTheButtons) {
+    std::unique_ptr<CTakuWnd> view = MakeView(GetParam());
+    // Parts of one group are not compared with each other: the stacks of the wall stand
+    // shoulder to shoulder, and the rows of a solid pond stand behind one another.
+    struct SPart {
+        QString name;
+        QRect rect;
+        int group;
+    };
+    std::vector<SPart> parts;
+    for (int pos = 0; pos < 4; ++pos) {
+        const std::vector<QRect> rows = view->PondRows(pos, 20);
+        EXPECT_EQ(rows.size(), 3u);
+        for (size_t row = 0; row < rows.size(); ++row)
+            parts.push_back({QStringLiteral("pond %1 row %2").arg(pos).arg(row), rows[row], pos});
+        parts.push_back({QStringLiteral("plate %1").arg(pos), view->PlateRect(pos), 10 + pos});
+    }
+    if (const auto* flat = dynamic_cast<const CTakuWnd_Flat*>(view.get())) {
+        for (int side = 0; side < 4; ++side)
+            for (int s = 0; s < CTakuWnd_Flat::kWallStacks; ++s)
+                parts.push_back(
+                    {QStringLiteral("wall %1/%2").arg(side).arg(s), flat->WallStackBounds(side, s), 20});
+    }
+    const QRect table = view->rect();
+    const QRect strip = view->CommandStripRect();
+    EXPECT_TRUE(table.contains(strip));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const SPart& a = parts[i];
+        EXPECT_TRUE(table.contains(a.rect)) << a.name.toStdString();
+        EXPECT_FALSE(a.rect.intersects(strip)) << a.name.toStdString();
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const SPart& b = parts[j];
+            if (a.group == b.group) continue;
+            EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " / " << b.name.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, TakuWndStyles, ::testing::Values(FLAT_FULL, FLAT_SMALL, SOLID));
 
 // Plates follow the viewpoint: position 0 is the viewed seat, and each plate names the wind
@@ -159,6 +204,26 @@ TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
     EXPECT_TRUE(texts.contains(QStringLiteral("※順位結果※")));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const QString& t) { return t.startsWith(QStringLiteral("★")); }));
+
+    // The ranking goes on to the user's report once the report has arrived.
+    sheet->ClickNext();
+    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    std::array<int32_t, 18> fields{};
+    fields[0] = 57;
+    fields[1] = 2;
+    fields[2] = 6;
+    const QByteArray record(reinterpret_cast<const char*>(fields.data()), sizeof fields);
+    scene.view->OnReport(QByteArray(), record.left(40));
+    EXPECT_FALSE(sheet->HasReport()) << "a short record is refused";
+    scene.view->OnReport(CSjisText::FromQString(QStringLiteral("第一行\r\n第二行")), record);
+    ASSERT_TRUE(sheet->HasReport());
+    sheet->ClickNext();
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_REPORT);
+    const QStringList report = sheet->Texts();
+    for (const QString& line :
+         {QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("得点　　　　　： ＋5700点"),
+          QStringLiteral("順位　　　　　： 2位")})
+        EXPECT_TRUE(report.contains(line)) << line.toStdString();
 }
 
 TEST(TakuSheetWnd, EqualScoresShareTheBetterRank) {
@@ -173,6 +238,9 @@ TEST(TakuSheetWnd, EqualScoresShareTheBetterRank) {
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CTakuSheetWnd::Ranks(c.scores), c.ranks);
+    // Rows and faces go down in this order: higher first, equal scores in seat order.
+    EXPECT_EQ(CTakuSheetWnd::RankOrder({25000, 25000, 30000, 20000}), (std::array<int, 4>{2, 0, 1, 3}));
+    EXPECT_EQ(CTakuSheetWnd::RankOrder({-1000, 40000, 31000, 30000}), (std::array<int, 4>{1, 2, 3, 0}));
 }
 
 TEST(TakuSheetWnd, ReportLinesSkipAveragesOfNothing) {
@@ -273,6 +341,118 @@ TEST(TakuDrawCtrl, DiscardEmptiesTheSlotThatHeldTheTile) {
                    });
     EXPECT_GE(checked, 12);
     EXPECT_GT(fromHand, 0);
+}
+
+// At a hand end the hands that decided it lie open: the winner's, or at a draw every waiting
+// hand; the next hand hides them again.
+TEST(TakuWnd, HandEndLaysOpenTheHandsThatDecidedIt) {
+    SScene scene(FLAT_FULL);
+    int shown = 0;
+    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+        CMahjongClient& client = scene.game.Client();
+        const bool draw = client.IsRyuukyoku();
+        for (int pos = 1; pos < 4; ++pos) {
+            const bool decided = client.AgariInf(pos) != nullptr;
+            const bool waiting = draw && client.GetPlayerCtrl(pos)->IsTenpai();
+            const CTakuDrawCtrl::SHand& hand = scene.view->DrawCtrl().Hand(pos);
+            EXPECT_EQ(hand.open, decided || waiting) << "pos " << pos;
+            if (!hand.open) continue;
+            ++shown;
+            for (int i = 0; i < hand.count; ++i)
+                EXPECT_TRUE(MJ_IsValidKind(MJ_PAI_KIND(hand.tehai[i]))) << "pos " << pos << " slot " << i;
+        }
+        if (!scene.To(CMahjongClient::NOTIFY_KYOKU_START)) break;
+        for (int pos = 1; pos < 4; ++pos)
+            EXPECT_FALSE(scene.view->DrawCtrl().Hand(pos).open) << "pos " << pos;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+// The user's own seat at a table whose records the test writes; every notification goes
+// through the view as the game page passes it.
+struct SPlayerTable {
+    SPlayerTable() : view(MakeView(FLAT_FULL)) {
+        op.Prepare(&t.client, 0);
+        op.SetBeep([] {});
+        view->SetOperation(&op);
+        view->SetGame(&t.client);
+    }
+    void Pump() {
+        for (const auto& post : t.target.Take())
+            view->OnGameState(CTakuTestGame::StateOf(post.code), post.code, post.seq);
+    }
+    void Mouse(QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    }
+    // The middle of a slot of the own hand (flat, full size).
+    static QPoint SlotPoint(int slot, int handCount = 13) {
+        const int x = slot == 0 ? 105 + 26 * handCount + 8 : 105 + 26 * (slot - 1);
+        return QPoint(x + 12, 618);
+    }
+    mjtest::CClientTable t;
+    COperationCtrl op;
+    std::unique_ptr<CTakuWnd> view;
+};
+
+// A cursor resting on the hand marks its tile as soon as the draw offers the discard, without
+// counting as the user's touch; the click discards it and tells the panel.
+TEST(TakuWnd, RestingCursorMarksTheTileWhenTheDecisionArrives) {
+    SPlayerTable p;
+    p.t.Start({"", "", "", ""});
+    p.Pump();
+    p.Mouse(QEvent::MouseMove, SPlayerTable::SlotPoint(3));
+    EXPECT_EQ(p.op.GetMarkedCount(), 0);
+    ASSERT_TRUE(p.t.Tumo(1, mjtest::T("9p")));
+    p.Pump();
+    ASSERT_EQ(p.op.GetSelState(), COperationCtrl::SEL_OFFERED);
+    EXPECT_TRUE(p.op.IsMarked(3));
+    EXPECT_EQ(p.op.GetMarkedCount(), 1);
+    // Leaving the table takes the mark away; coming back brings it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(p.view.get(), &leave);
+    EXPECT_EQ(p.op.GetMarkedCount(), 0);
+    p.Mouse(QEvent::MouseMove, SPlayerTable::SlotPoint(3));
+    EXPECT_TRUE(p.op.IsMarked(3));
+
+    const int third = p.t.client.TehaiNoToHai(3);
+    QSignalSpy changed(p.view.get(), &CTakuWnd::OperationChanged);
+    p.t.ClearSent();
+    p.Mouse(QEvent::MouseButtonPress, SPlayerTable::SlotPoint(3));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(p.op.GetSelState(), COperationCtrl::SEL_SENT);
+    ASSERT_EQ(p.t.ctrl.sent.size(), 1u);
+    SMjAnswer answer{};
+    ASSERT_TRUE(MJ_DecodeAnswer(p.t.ctrl.sent[0].payload.data(),
+                                static_cast<int>(p.t.ctrl.sent[0].payload.size()), &answer));
+    EXPECT_EQ(answer.kind, MJ_ANSWER_SUTE);
+    EXPECT_EQ(answer.sute.tile, third);
+}
+
+// While a chi among several pairs is being chosen, only the tiles of a pair stand out; the
+// others are dimmed.
+TEST(TakuWnd, ChoosingAChiDimsTheTilesOutsideEveryPair) {
+    SPlayerTable p;
+    p.t.Start({"2356m456p789s112z", "", "", ""});
+    p.Pump();
+    p.t.Tumo(4, mjtest::T("8s"));
+    p.Pump();
+    ASSERT_TRUE(p.t.Sute(mjtest::T("4m"), 1));
+    p.Pump();
+    ASSERT_EQ(p.op.Offered(COperationCtrl::CMD_CHIE), COperationCtrl::BTN_OFFERED);
+    for (int slot = 1; slot <= 13; ++slot)
+        EXPECT_FALSE(p.view->IsSlotDimmed(slot)) << "a call decision: a click passes";
+
+    QSignalSpy changed(p.view.get(), &CTakuWnd::OperationChanged);
+    p.Mouse(QEvent::MouseButtonPress, p.view->ButtonRect(1).center());
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(p.op.GetSelState(), COperationCtrl::SEL_CHOOSING);
+    for (int slot = 1; slot <= 13; ++slot) {
+        const int kind = MJ_PAI_KIND(p.t.client.TehaiNoToHai(slot));
+        const bool inPair = kind >= MJ_PAI_KIND(mjtest::T("2m")) && kind <= MJ_PAI_KIND(mjtest::T("6m"));
+        EXPECT_EQ(p.view->IsSlotDimmed(slot), !inPair) << slot;
+    }
 }
 
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
