@@ -79,6 +79,23 @@ bool CTakuSheetWnd::SetReportBytes(const QByteArray& text, const QByteArray& rec
     return true;
 }
 
+void CTakuSheetWnd::SetCountdown(int seconds) {
+    seconds = std::max(seconds, 0);
+    if (seconds == m_countdown) return;
+    m_countdown = seconds;
+    update();
+}
+
+void CTakuSheetWnd::DrawCountdown(QPainter& dc) const {
+    if (m_countdown <= 0 || (m_kind != KIND_RESULT && m_kind != KIND_TABLE)) return;
+    // The table's countdown box, left of the "next" button.
+    const QRect box(kNextArea.x() - 32, kNextArea.bottom() - 20, 28, 22);
+    WbnResDraw(&dc, 175, box.x(), box.y(), 1);
+    dc.setPen(CWbnGdi::Color(m_countdown < 4 ? 5 : (m_countdown < 6 ? 6 : 8)));
+    dc.setFont(CWbnGdi::Gothic(16, true));
+    dc.drawText(box, Qt::AlignCenter, QString::asprintf("%2d", m_countdown));
+}
+
 void CTakuSheetWnd::Answer(int value) {
     CNotifyEvent::Post(parentWidget(), kMessage, value);
 }
@@ -313,8 +330,9 @@ QStringList CTakuSheetWnd::Texts() const {
 
 void CTakuSheetWnd::Render(QPainter& dc) const {
     if (m_kind == KIND_TABLE) {
-        // Only the frame and the button: the table stays visible through the sheet.
+        // Only the button: the table stays visible through the sheet.
         WbnResDraw(&dc, 228, kNextArea.x(), kNextArea.y(), 1);
+        DrawCountdown(dc);
         return;
     }
     dc.fillRect(rect(), CWbnGdi::Brush(13));
@@ -342,6 +360,7 @@ void CTakuSheetWnd::Render(QPainter& dc) const {
     if (m_kind == KIND_RESULT) {
         WbnResDraw(&dc, 228, kNextArea.x(), kNextArea.y(), 1);
         WbnResDraw(&dc, 229, kTableArea.x(), kTableArea.y(), 1);
+        DrawCountdown(dc);
     } else if (m_kind == KIND_RANKING && m_hasReport) {
         WbnResDraw(&dc, 228, kNextArea.x(), kNextArea.y(), 1);
     } else if (m_kind == KIND_REPORT) {

@@ -37,6 +37,11 @@ public:
     // 72-byte report record. A record too short to hold the fields is refused (false).
     bool SetReportBytes(const QByteArray& text, const QByteArray& record);
     bool HasReport() const { return m_hasReport; }
+    // Seconds left before the hand result is acknowledged by itself (0: none). The sheet
+    // shows them beside its "next" button, where the table's own countdown may lie hidden
+    // under the sheet.
+    void SetCountdown(int seconds);
+    int GetCountdown() const { return m_countdown; }
     // The same step as a click on the "next" / "table" / "close" button.
     void ClickNext();
     void ClickTable();
@@ -72,11 +77,13 @@ private:
     std::array<int, 4> Scores() const;
     void CollectReport(std::vector<SText>& out) const;
     void Answer(int value);
+    void DrawCountdown(QPainter& dc) const;
 
     CMahjongClient* m_game = nullptr;
     int m_kind = KIND_NONE;
     int m_winner = 0;
     bool m_hasReport = false;
+    int m_countdown = 0;
     QStringList m_reportText;
     std::array<int32_t, 18> m_report{};
 };

@@ -201,6 +201,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
         }
         case 6:
             if (OpHandEnd(sequence)) m_timer1.start();
+            if (m_sheet) m_sheet->SetCountdown(OpCountdown());
             for (int pos = 0; pos < 4; ++pos) {
                 const SCmdInf* cmd = m_game ? m_game->CmdInf(pos) : nullptr;
                 if (cmd == nullptr || cmd->cmd == CMD_NONE) m_member[pos].DropAnnounce();
@@ -224,6 +225,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
 
 void CTakuWnd::OnTimer1() {
     if (OpTick() <= 0) m_timer1.stop();
+    if (m_sheet != nullptr) m_sheet->SetCountdown(m_state == 6 ? OpCountdown() : 0);
     update();
     emit OperationChanged();
 }
@@ -237,7 +239,10 @@ void CTakuWnd::OnSheetAnswer(int value) {
     if (m_state == 6 && (value == 1 || value == 2)) {
         m_timer1.stop();
         OpAcknowledge();
-        if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+        if (m_sheet) {
+            m_sheet->SetCountdown(0);
+            m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
+        }
         emit OperationChanged();
     } else if (m_state == 7 && value == 4) {
         CNotifyEvent::Post(parentWidget(), kLeaveMessage);

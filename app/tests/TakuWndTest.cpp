@@ -177,6 +177,8 @@ TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
         CTakuSheetWnd* sheet = scene.view->Sheet();
         CMahjongClient& client = scene.game.Client();
         ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RESULT);
+        // The sheet itself shows how long it waits for the acknowledgement.
+        EXPECT_EQ(sheet->GetCountdown(), COperationCtrl::kAckSeconds);
         const QStringList texts = sheet->Texts();
         const bool draw = client.IsRyuukyoku() || client.GetAgariCount() == 0;
         EXPECT_EQ(texts.contains(QStringLiteral("流局")), draw);
@@ -194,6 +196,7 @@ TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
             sheet->ClickNext();
         QCoreApplication::sendPostedEvents(scene.view.get());
         EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_NONE);
+        EXPECT_EQ(sheet->GetCountdown(), 0);
     }
     EXPECT_TRUE(sawWin);
     while (scene.To(CMahjongClient::NOTIFY_GAME_END)) {
