@@ -374,7 +374,7 @@ TEST(TakuWnd, HandEndLaysOpenTheHandsThatDecidedIt) {
 // The user's own seat at a table whose records the test writes; every notification goes
 // through the view as the game page passes it.
 struct SPlayerTable {
-    SPlayerTable() : view(MakeView(FLAT_FULL)) {
+    explicit SPlayerTable(EStyle style = FLAT_FULL) : view(MakeView(style)) {
         op.Prepare(&t.client, 0);
         op.SetBeep([] {});
         view->SetOperation(&op);
@@ -435,8 +435,8 @@ TEST(TakuWnd, RestingCursorMarksTheTileWhenTheDecisionArrives) {
 
 // While a chi among several pairs is being chosen, only the tiles of a pair stand out; the
 // others are dimmed.
-TEST(TakuWnd, ChoosingAChiDimsTheTilesOutsideEveryPair) {
-    SPlayerTable p;
+TEST_P(TakuWndStyles, ChoosingAChiDimsTheTilesOutsideEveryPair) {
+    SPlayerTable p(GetParam());
     p.t.Start({"2356m456p789s112z", "", "", ""});
     p.Pump();
     p.t.Tumo(4, mjtest::T("8s"));
@@ -456,6 +456,10 @@ TEST(TakuWnd, ChoosingAChiDimsTheTilesOutsideEveryPair) {
         const bool inPair = kind >= MJ_PAI_KIND(mjtest::T("2m")) && kind <= MJ_PAI_KIND(mjtest::T("6m"));
         EXPECT_EQ(p.view->IsSlotDimmed(slot), !inPair) << slot;
     }
+    QImage image;
+    p.view->RenderTo(image);
+    const char* names[] = {"chi_flat.png", "chi_small.png", "chi_solid.png"};
+    SaveShot(image, names[GetParam()]);
 }
 
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
