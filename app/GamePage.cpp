@@ -1,6 +1,7 @@
 #include "GamePage.h"
 
 #include "AppMessages.h"
+#include "AutoPlayer.h"
 #include "BmpButton.h"
 #include "ChatWnd.h"
 #include "GameCtrl.h"
@@ -237,6 +238,7 @@ void CGamePage::StartGame() {
     CSettingCtrl& settings = CSettingCtrl::Instance();
     const int mode = GetActivation();
     m_autoplay = false;
+    m_autoRetries = m_autoFollowed = m_autoPlain = 0;
     CMahjongClient* game = nullptr;
     switch (mode) {
         case CPageCtrl::GAME_SOLO: {
@@ -424,32 +426,24 @@ void CGamePage::AutoplayStep() {
     CMahjongClient* game = m_ops->GetGame();
     if (!m_autoplay || game == nullptr || !m_shown) return;
     COperationCtrl& ops = *m_ops;
-    if (ops.GetPhase() == COperationCtrl::PHASE_ACK) {
-        ops.Acknowledge();
-    } else if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
-        if (ops.Offered(COperationCtrl::CMD_AGARI) != COperationCtrl::BTN_OFF) {
-            ops.Command(COperationCtrl::CMD_AGARI);
-        } else if (ops.Offered(COperationCtrl::CMD_RIITI) != COperationCtrl::BTN_OFF) {
-            // The first tile whose discard keeps the hand ready.
-            ops.Command(COperationCtrl::CMD_RIITI);
-            for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_CHOOSING; ++slot)
-                if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
-            if (ops.GetSelState() == COperationCtrl::SEL_CHOOSING) ops.Command(COperationCtrl::CMD_RIITI);
+    if (ops.GetSelState() == COperationCtrl::SEL_OFFERED && ops.GetPhase() != COperationCtrl::PHASE_ACK) {
+        // The computer player behind the seat has judged the same record on the server's side;
+        // its answer is taken once it is the answer to the record shown here.
+        SMjAnswer advice{};
+        uint32_t seq = 0;
+        auto* alone = dynamic_cast<CMahjongAlone*>(game);
+        const bool known = alone != nullptr && alone->GetComputerAnswer(&advice, &seq);
+        if (known && seq != ops.GetSequence() && ++m_autoRetries <= kAutoRetries) {
+            m_autoTimer.start(kAutoRetryMs);
+            return;
         }
-        if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
-            if (game->HaveToSuteHai()) {
-                // The drawn tile, else the last one that may go.
-                for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot) {
-                    const int pick = slot == 0 ? 0 : 14 - slot;
-                    if (game->TehaiNoToHai(pick) != 0 && !ops.IsForbidden(pick)) ops.OnHandClick(pick);
-                }
-            } else {
-                // A call passes: a click on the hand while only calls are offered.
-                for (int slot = 1; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot)
-                    if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
-            }
-        }
+        const int done = CAutoPlayer::Step(ops, known && seq == ops.GetSequence() ? &advice : nullptr);
+        m_autoFollowed += done == CAutoPlayer::RESULT_FOLLOWED ? 1 : 0;
+        m_autoPlain += done == CAutoPlayer::RESULT_PLAIN ? 1 : 0;
+    } else {
+        CAutoPlayer::Step(ops, nullptr);
     }
+    m_autoRetries = 0;
     if (m_taku != nullptr) m_taku->update();
     if (m_opWnd != nullptr) m_opWnd->Refresh();
 }

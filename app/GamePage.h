@@ -62,9 +62,9 @@ public:
     // The caption of the current page mode.
     QString ModeTitle() const;
 
-    // Autoplay: the person's seat of a solo game is played by the page itself (win when
-    // offered, riichi when offered, discard the drawn tile, pass on calls, acknowledge hand
-    // ends), each answer delayMs after the notification that offered it. realTime off also
+    // Autoplay: the person's seat of a solo game is played by the page itself through the
+    // operation control, following the seat's computer player (CAutoPlayer), each answer
+    // delayMs after the notification that offered it. realTime off also
     // drops the engine's display pacing (demonstrations and tests). Takes effect with the
     // next solo game.
     static void SetAutoplay(bool on, int delayMs = 300, bool realTime = true);
@@ -72,6 +72,9 @@ public:
     // One autoplay answer to what the own seat is offered now (the autoplay's timer calls it;
     // tests may too).
     void AutoplayStep();
+    // How many of the autoplay's answers followed the computer player, and how many were plain.
+    int GetAutoplayFollowed() const { return m_autoFollowed; }
+    int GetAutoplayPlain() const { return m_autoPlain; }
 
     int GetState() const { return m_state; }
     CTakuWnd* GetTakuWnd() const { return m_taku; }
@@ -119,6 +122,13 @@ private:
     int m_state = STATE_IDLE;
     bool m_shown = false;
     bool m_autoplay = false;
+    // The computer player's answer may still be for the previous record; the autoplay asks
+    // again a few times before it plays plainly.
+    static constexpr int kAutoRetries = 20;
+    static constexpr int kAutoRetryMs = 50;
+    int m_autoRetries = 0;
+    int m_autoFollowed = 0;
+    int m_autoPlain = 0;
     int m_reportsHanded = 0;
     QTimer m_autoTimer;
 };

@@ -110,6 +110,9 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
         << page->GameTitle().toStdString();
     EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
     EXPECT_EQ(page->GetReportsHanded(), 1);
+    // The seat was played by its computer player's answers, given through the window's controls.
+    EXPECT_GT(page->GetAutoplayFollowed(), 10);
+    EXPECT_EQ(page->GetAutoplayPlain(), 0);
     EXPECT_EQ(CRoomCtrlIF::Instance().GetReportRecord().size(), static_cast<int>(sizeof(WBN_REPORT_INFO)));
 
     // The log lies in the log save directory under the day's first name.
