@@ -242,7 +242,9 @@ void CTakuWnd::OnSheetAnswer(int value) {
 
 void CTakuWnd::ToggleOpenHands() {
     if (m_pageMode == MODE_REPLAY) {
-        const bool twoLevels = !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
+        // The small table has no room for a wall laid out face up.
+        const bool small = Layout().tileSet == 1;
+        const bool twoLevels = small || !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
         m_openLevel = twoLevels ? (m_openLevel == 0 ? 1 : 0) : (m_openLevel + 1) % 3;
     } else if (m_pageMode == MODE_WATCH) {
         m_openLevel = m_openLevel == 0 ? 1 : 0;

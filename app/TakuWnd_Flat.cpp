@@ -116,6 +116,10 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
     for (int i = 0; i < kans * 2 && i < 14; ++i)
         dead[i / 2][i % 2] = 0;
     const int tileSet = l.wallSet + (GetKyokuCount() % 2) * 2;
+    // A replay at the highest open level shows the wall face up: stack g from the break holds
+    // W[2g] on top and W[2g + 1] beneath (the dead wall's replacement tiles and indicators
+    // included), so both tiles are laid out, the upper one a tile further out.
+    const uint8_t* yama = GetOpenLevel() >= 2 ? GetGame()->AllYamaPai() : nullptr;
     for (int side = 0; side < 4; ++side) {
         const bool even = (side & 1) == 0;
         int w = 0, h = 0;
@@ -145,6 +149,12 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
                 lower = left[g] >= 1 ? 1 : 0;
             }
             const QRect r = Map(side, first + s * l.wallPitch, d, along, depth);
+            if (yama != nullptr) {
+                if (lower) WbnResDrawPai(&dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
+                const QRect u = Map(side, first + s * l.wallPitch, d - depth - 1, along, depth);
+                if (upper) WbnResDrawPai(&dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
+                continue;
+            }
             if (lower) WbnResDrawPai(&dc, r.x(), r.y(), 0, side, tileSet, true, true);
             if (upper) {
                 if (upTile != 0)

@@ -36,7 +36,8 @@ std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO)
 // A view bound to a spectator client fed with a real game; every notification goes through
 // the view as the game page would pass it.
 struct SScene {
-    explicit SScene(EStyle style, int seki = 1) : game(kSeed, seki), view(MakeView(style)) {
+    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO)
+        : game(kSeed, seki), view(MakeView(style, mode)) {
         view->SetGame(&game.Client());
     }
     bool To(int code, int n = 1) {
@@ -276,6 +277,39 @@ TEST(TakuDrawCtrl, DiscardEmptiesTheSlotThatHeldTheTile) {
 }
 
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
+// In a replay the open-hands toggle runs 0 -> 1 -> 2 -> 0 where the wall is drawn and known;
+// level 2 turns the wall face up. The small table has no wall: 0 <-> 1.
+TEST(TakuWnd, ReplayOpenLevelsTurnTheWallFaceUp) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetOpenLevel();
+    settings.SetOpenLevel(0);
+    {
+        SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_REPLAY);
+        ASSERT_TRUE(scene.Until(
+            [&](int code) { return code == CMahjongClient::NOTIFY_SUTE && MidGame(scene.game.Client()); }));
+        QImage shown[3];
+        scene.view->RenderTo(shown[0]);
+        for (int level : {1, 2}) {
+            scene.view->ToggleOpenHands();
+            EXPECT_EQ(scene.view->GetOpenLevel(), level);
+            EXPECT_EQ(settings.GetOpenLevel(), level) << "the level is kept for the process";
+            scene.view->RenderTo(shown[level]);
+            EXPECT_NE(shown[level], shown[level - 1]) << "level " << level;
+        }
+        SaveShot(shown[2], "replay_wall_open.png");
+        scene.view->ToggleOpenHands();
+        EXPECT_EQ(scene.view->GetOpenLevel(), 0);
+    }
+    {
+        SScene scene(FLAT_SMALL, 1, CTakuWnd::MODE_REPLAY);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+        scene.view->ToggleOpenHands();
+        scene.view->ToggleOpenHands();
+        EXPECT_EQ(scene.view->GetOpenLevel(), 0);
+    }
+    settings.SetOpenLevel(saved);
+}
+
 TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
     CSettingCtrl& settings = CSettingCtrl::Instance();
     const int saved = settings.GetSoundOption();
