@@ -122,12 +122,12 @@ int CTakuWnd::SoundOption() const {
 }
 
 void CTakuWnd::QueueSound(int sound, int pos) {
-    (void)pos;
     const int option = SoundOption();
     if (option == 2 || sound <= 0) return;
-    // The member record carries no voice choice of its own, so every seat speaks with the
-    // machine voice until it does.
-    m_sound.Queue(sound, 0);
+    // Option 0 lets every player call in the voice of his profile; option 1 is the machine
+    // voice for everybody.
+    const int voice = option == 0 && pos >= 0 && pos < 4 ? m_member[pos].GetVoice() : 0;
+    m_sound.Queue(sound, voice);
 }
 
 void CTakuWnd::ReloadPlayers() {
@@ -152,7 +152,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
     if (state == 1 && previous == 0) {
         for (CUserInfoWnd* card : m_cards)
             if (card != nullptr) card->show();
-        QueueSound(1, 0);
+        QueueSound(1);
     } else if (state == 2) {
         for (CUserInfoWnd* card : m_cards)
             if (card != nullptr) card->show();
@@ -175,7 +175,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
             m_draw.Reset(m_game);
             ReloadPlayers();
             if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
-            QueueSound(2, 0);
+            QueueSound(2);
             break;
         case 5: {
             if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
@@ -194,9 +194,9 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
             ReloadPlayers();
             if (m_game != nullptr && !m_game->AmTumoBan() && m_game->GetSelCommandCount() > 0 && m_assist &&
                 !CSettingCtrl::Instance().IsAutoPass())
-                QueueSound(4, 0);
+                QueueSound(4);
             else if (code == CMahjongClient::NOTIFY_SUTE)
-                QueueSound(3, 0);
+                QueueSound(3);
             break;
         }
         case 6:
@@ -244,7 +244,8 @@ void CTakuWnd::ToggleOpenHands() {
     if (m_pageMode == MODE_REPLAY) {
         // The small table has no room for a wall laid out face up.
         const bool small = Layout().tileSet == 1;
-        const bool twoLevels = small || !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
+        const bool twoLevels =
+            small || !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
         m_openLevel = twoLevels ? (m_openLevel == 0 ? 1 : 0) : (m_openLevel + 1) % 3;
     } else if (m_pageMode == MODE_WATCH) {
         m_openLevel = m_openLevel == 0 ? 1 : 0;

@@ -157,7 +157,8 @@ private:
     void OnTimer1();
     void OnTimer2();
     void ReloadPlayers();
-    void QueueSound(int sound, int pos);
+    // Queues a table sound; a call of the player at position pos speaks in his voice.
+    void QueueSound(int sound, int pos = -1);
     int SoundOption() const;
 
     // The operation control's side, in one place.

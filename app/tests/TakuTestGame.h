@@ -76,6 +76,8 @@ public:
     }
 
     CMahjongWatcher& Client() { return m_watcher; }
+    // The voice the details of member entry (1-4) give.
+    void SetVoice(int entry, int voice) { m_watcher.voices[entry] = voice; }
     bool AtEnd() const { return m_at + 24 > m_stream.size(); }
 
     // Feeds packets; every notification is handed to onCode (with its game state) after the
@@ -122,7 +124,17 @@ private:
         CWallWatcher(CMahjongNotifyTarget* target, int message)
             : CZELTGM_BaseClient(TGM_ENTRY_WATCHER), CMahjongWatcher(target, message) {}
         const uint8_t* AllYamaPai() override { return wall; }
+        // The members' details, with the voice of each entry when one is given.
+        const stWBNSVC_TAKUMEMBER_DETAIL* GetMemberInfo(int entry) override {
+            const stWBNSVC_TAKUMEMBER_DETAIL* detail = CMahjongWatcher::GetMemberInfo(entry);
+            if (detail == nullptr || entry < 1 || entry > 4 || voices[entry] < 0) return detail;
+            details[entry] = *detail;
+            details[entry].voice = static_cast<uint8_t>(voices[entry]);
+            return &details[entry];
+        }
         const uint8_t* wall = nullptr;
+        int voices[5] = {-1, -1, -1, -1, -1};
+        stWBNSVC_TAKUMEMBER_DETAIL details[5]{};
     };
     struct SCodes : CMahjongNotifyTarget {
         void Post(int, int code, uint32_t seq) override { items.emplace_back(code, seq); }

@@ -335,4 +335,45 @@ TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
     settings.SetSoundOption(saved);
 }
 
+// Calls speak in the caller's voice under option 0 and in the machine voice under option 1;
+// the other table sounds are never voiced.
+TEST(TakuWnd, CallsSpeakInTheCallersVoice) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetSoundOption();
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        settings.SetSoundOption(option);
+        std::mutex lock;
+        std::condition_variable played;
+        std::vector<std::pair<int, int>> sounds;
+        SScene scene(FLAT_FULL);
+        for (int entry = 1; entry <= 4; ++entry)
+            scene.game.SetVoice(entry, entry + 2);
+        scene.view->SetSoundPlayer([&](int sound, int voice) {
+            std::lock_guard guard(lock);
+            sounds.emplace_back(sound, voice);
+            played.notify_all();
+        });
+        // Up to the first call (chi, pon, kan, riichi or win) of the game.
+        ASSERT_TRUE(scene.Until([](int code) {
+            return code >= CMahjongClient::NOTIFY_PON && code <= CMahjongClient::NOTIFY_TUMOAGARI;
+        }));
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(played.wait_for(guard, std::chrono::seconds(30), [&] {
+            return std::any_of(sounds.begin(), sounds.end(), [](auto s) { return s.first >= 5; });
+        }));
+        for (const auto& [sound, voice] : sounds) {
+            if (sound < 5) {
+                EXPECT_EQ(voice, 0) << "sound " << sound;
+            } else if (option == 1) {
+                EXPECT_EQ(voice, 0) << "sound " << sound;
+            } else {
+                EXPECT_GE(voice, 3) << "sound " << sound;
+                EXPECT_LE(voice, 6) << "sound " << sound;
+            }
+        }
+    }
+    settings.SetSoundOption(saved);
+}
+
 }  // namespace
