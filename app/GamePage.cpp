@@ -14,7 +14,9 @@
 #include "OperationWnd_Watch.h"
 #include "PageCtrl.h"
 #include "RoomCtrlIF.h"
+#include "ServiceLink.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuWnd_Flat.h"
 #include "TakuWnd_Solid.h"
 #include "WbnGdi.h"
@@ -30,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 
 #include "MahjongAlone.h"
 #include "MahjongClient.h"
@@ -200,6 +203,14 @@ void CGamePage::PlaceControls() {
     m_toggle->raise();
 }
 
+stWBNSVC_TAKUMEMBER_DETAIL CGamePage::SoloUser() {
+    // The logged-in user plays under his own details; anybody else as the default person.
+    stWBNSVC_TAKUMEMBER_DETAIL user{};
+    const SUserRecord* current = CServiceLink::Instance().GetCurrentUser();
+    if (current != nullptr) std::memcpy(&user, current->detail, sizeof user);
+    return user.handleName[0] != 0 ? user : CGameCtrl::DefaultUser();
+}
+
 void CGamePage::OnShowPage() {
     m_shown = true;
     m_state = STATE_IDLE;
@@ -208,10 +219,14 @@ void CGamePage::OnShowPage() {
     if (m_taku == nullptr) CreateViews();
     const int mode = GetActivation();
     CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+    m_salonId = 0;
+    m_takuNo = 0;
     if (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) {
         room.SetRoomMode(CRoomCtrlIF::ROOM_GAME);
+        m_salonId = room.GetSalonID();
+        m_takuNo = room.GetTakuNo();
     } else {
-        const stWBNSVC_TAKUMEMBER_DETAIL user = CGameCtrl::DefaultUser();
+        const stWBNSVC_TAKUMEMBER_DETAIL user = SoloUser();
         room.SetRoomMode(CRoomCtrlIF::ROOM_LOCAL, user.handleName);
     }
     room.MemberTarget().Set(this, MSG_MEMBERS);
@@ -223,8 +238,8 @@ void CGamePage::OnShowPage() {
         m_entry->GetEdit()->setFocus();
     }
     m_takuStatus->setEnabled(mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH);
-    window()->setWindowTitle(kAppName);
     StartGame();
+    RefreshTitle();
     RefreshChat();
     update();
 }
@@ -244,7 +259,8 @@ void CGamePage::StartGame() {
         case CPageCtrl::GAME_SOLO: {
             const SAutoplay& autoplay = Autoplay();
             m_autoplay = autoplay.on;
-            game = ctrl.StartSolo(this, MSG_GAME, nullptr, settings.GetLogSaveDir(), autoplay.realTime);
+            const stWBNSVC_TAKUMEMBER_DETAIL user = SoloUser();
+            game = ctrl.StartSolo(this, MSG_GAME, &user, settings.GetLogSaveDir(), autoplay.realTime);
             break;
         }
         case CPageCtrl::GAME_REPLAY: {
@@ -255,11 +271,13 @@ void CGamePage::StartGame() {
             break;
         }
         case CPageCtrl::GAME_WATCH:
-            game = ctrl.StartWatch(this, MSG_GAME);
+            game = ctrl.StartWatch(this, MSG_GAME, m_salonId, CRoomCtrlIF::Instance().getSpeed());
+            if (auto* panel = qobject_cast<COperationWnd_Watch*>(m_opWnd))
+                panel->SetWatchFuse(CRoomCtrlIF::Instance().IsWatchFuse());
             break;
         case CPageCtrl::GAME_ONLINE:
-            // The online client comes with the table the lobby joins; the page waits for it.
-            ctrl.SetKind(CGameCtrl::KIND_ONLINE);
+            // The table's waiting room: the room connects the client when the game begins.
+            game = ctrl.StartOnline(this, MSG_GAME, m_salonId, CRoomCtrlIF::Instance().getSpeed());
             break;
         default:
             break;
@@ -384,6 +402,15 @@ void CGamePage::HandReport() {
 
 QString CGamePage::GameTitle() const {
     const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    const int mode = GetActivation();
+    // A room's table is named until its first hand begins.
+    if (m_state < STATE_HAND_START && m_salonId != 0 &&
+        (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH)) {
+        const QByteArray salon = CServiceLink::Instance().GetSalonName(m_salonId);
+        return QStringLiteral("%1 〓 %2サロン %3卓 〓")
+            .arg(kAppName, CSjisText::ToQString(salon))
+            .arg(m_takuNo);
+    }
     if (game == nullptr || m_state < STATE_HAND_START) return kAppName;
     static const QString kWinds[] = {QStringLiteral("東"), QStringLiteral("南"), QStringLiteral("西"),
                                      QStringLiteral("北")};
@@ -407,15 +434,22 @@ void CGamePage::RefreshChat() {
 }
 
 void CGamePage::Leave() {
-    // Leaving a running online game forfeits it, so the user confirms first. Rejoining the
-    // lobby after a finished room game comes with the service link; until then every game
-    // returns to the start page, which ends it.
     const int mode = GetActivation();
-    if ((mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) &&
-        CGameCtrl::Instance().IsNetGameRunning() &&
-        !CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
-                           CMsgBox::Icon::Warning))
-        return;
+    CGameCtrl& ctrl = CGameCtrl::Instance();
+    if (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) {
+        // Leaving a running online game forfeits it, so the user confirms first.
+        if (ctrl.IsNetGameRunning()) {
+            if (!CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
+                                   CMsgBox::Icon::Warning))
+                return;
+        } else if (!ctrl.IsTableWaiting() && CServiceLink::Instance().JoinLobby()) {
+            CRoomCtrlIF::Instance().ResetTargets();
+            PageCtrl()->Switch(CPageCtrl::PAGE_LOBBY, 0);
+            return;
+        }
+        // A table others are waiting at, or a lobby that cannot be entered again, is left for
+        // the start page, so the user is never kept on a page that no longer hears the room.
+    }
     CRoomCtrlIF::Instance().ResetTargets();
     PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);
 }

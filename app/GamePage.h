@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BasePage.h"
+#include "PlayerInfo.h"
 
 class CBmpButton;
 class CChatWnd;
@@ -61,6 +62,9 @@ public:
     bool IsSidePanelShown() const;
     // The caption of the current page mode.
     QString ModeTitle() const;
+    // The member record a solo game is played under: the logged-in user's details when they
+    // carry a name, else the default person.
+    static stWBNSVC_TAKUMEMBER_DETAIL SoloUser();
 
     // Autoplay: the person's seat of a solo game is played by the page itself through the
     // operation control, following the seat's computer player (CAutoPlayer), each answer
@@ -120,6 +124,9 @@ private:
     CChatWnd* m_chatShort = nullptr;
     CMessageBox* m_entry = nullptr;
     int m_state = STATE_IDLE;
+    // The room's salon and table (online and spectator pages).
+    int m_salonId = 0;
+    int m_takuNo = 0;
     bool m_shown = false;
     bool m_autoplay = false;
     // The computer player's answer may still be for the previous record; the autoplay asks

@@ -13,6 +13,7 @@
 #include "MsgBox.h"
 #include "NotifyEvent.h"
 #include "OperationCtrl.h"
+#include "RoomCtrlIF.h"
 #include "SettingCtrl.h"
 #include "TakuSheetWnd.h"
 #include "UserInfoWnd.h"
@@ -94,6 +95,7 @@ bool CTakuWnd::Create(QWidget* parent, int pageMode) {
                 CMsgBox::Icon::Question, QStringLiteral("COMP対戦確認")))
             return;
         m_startOk->setEnabled(false);
+        CRoomCtrlIF::Instance().StartOK();
     });
     m_sound.Start();
     return true;
@@ -130,9 +132,29 @@ void CTakuWnd::QueueSound(int sound, int pos) {
     m_sound.Queue(sound, voice);
 }
 
+void CTakuWnd::ShowCards() {
+    stWBNSVC_TAKUMEMBER_DETAIL members[4]{};
+    const int count = std::clamp(CRoomCtrlIF::Instance().GetTakuMembers(members), 0, 4);
+    // The small table has three cards: the user's own is left out.
+    const int own = Layout().width < 700 && m_game != nullptr ? m_game->GetEntryNo() - 1 : -1;
+    int card = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == own || card >= 4 || m_cards[card] == nullptr) continue;
+        m_cards[card++]->SetDetail(reinterpret_cast<const unsigned char*>(&members[i]));
+    }
+    for (; card < 4; ++card)
+        if (m_cards[card] != nullptr) m_cards[card]->SetDetail(nullptr);
+    for (CUserInfoWnd* shown : m_cards)
+        if (shown != nullptr) shown->show();
+    if (m_startOk != nullptr && m_pageMode == MODE_ONLINE)
+        m_startOk->setEnabled(CRoomCtrlIF::Instance().CanStartOK());
+}
+
 void CTakuWnd::ReloadPlayers() {
     for (CTakuMember& member : m_member)
         member.Update(m_game, m_started);
+    // A spectator of a room that hides the hands sees every hand face down.
+    if (m_pageMode == MODE_WATCH) m_draw.SetHiddenMask(CRoomCtrlIF::Instance().IsWatchFuse() ? 0xF : 0);
 }
 
 void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
@@ -149,13 +171,9 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
     m_code = code;
     m_sequence = sequence;
     const uint32_t now = Now();
-    if (state == 1 && previous == 0) {
-        for (CUserInfoWnd* card : m_cards)
-            if (card != nullptr) card->show();
-        QueueSound(1);
-    } else if (state == 2) {
-        for (CUserInfoWnd* card : m_cards)
-            if (card != nullptr) card->show();
+    if ((state == 1 || state == 2) && !m_started) {
+        ShowCards();
+        if (state == 1 && previous == 0) QueueSound(1);
     }
     if (state >= 3 && !m_started) {
         m_started = true;
@@ -248,6 +266,8 @@ void CTakuWnd::ToggleOpenHands() {
             small || !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
         m_openLevel = twoLevels ? (m_openLevel == 0 ? 1 : 0) : (m_openLevel + 1) % 3;
     } else if (m_pageMode == MODE_WATCH) {
+        // A room that hides the hands from spectators keeps them hidden.
+        if (CRoomCtrlIF::Instance().IsWatchFuse()) return;
         m_openLevel = m_openLevel == 0 ? 1 : 0;
     } else {
         return;

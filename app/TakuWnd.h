@@ -85,6 +85,8 @@ public:
     const CTakuDrawCtrl& DrawCtrl() const { return m_draw; }
     bool IsAssist() const { return m_assist; }
     int GetOpenLevel() const { return m_openLevel; }
+    CUserInfoWnd* GetCard(int i) const { return i >= 0 && i < 4 ? m_cards[i] : nullptr; }
+    QPushButton* GetStartOkButton() const { return m_startOk; }
 
 protected:
     // The geometry of a style. Every seat is described in its own frame: lx runs along the
@@ -159,6 +161,8 @@ private:
     void ReloadPlayers();
     // Queues a table sound; a call of the player at position pos speaks in his voice.
     void QueueSound(int sound, int pos = -1);
+    // The player cards of the room's members before the game, and the start vote's button.
+    void ShowCards();
     int SoundOption() const;
 
     // The operation control's side, in one place.
