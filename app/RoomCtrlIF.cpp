@@ -161,6 +161,11 @@ void CRoomCtrlIF::NotifyMemberChanged() {
     m_memberTarget.Post(0, 0);
 }
 
+void CRoomCtrlIF::OnRoomClosed(int code) {
+    ResetTargets();
+    m_closedTarget.Post(code, 0);
+}
+
 void CRoomCtrlIF::ResetTargets() {
     m_chatTarget.Reset();
     m_memberTarget.Reset();

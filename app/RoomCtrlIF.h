@@ -76,10 +76,16 @@ public:
 
     // The member list changed; the member target is told.
     void NotifyMemberChanged();
+    // The service closed the room (the connection was lost): every page target is cleared and
+    // the closed target is told the error code; the program then says so and returns to the
+    // start page.
+    void OnRoomClosed(int code);
 
     CZELWin_NotifyCtrl& ChatTarget() { return m_chatTarget; }
     CZELWin_NotifyCtrl& MemberTarget() { return m_memberTarget; }
     CZELWin_NotifyCtrl& ReportTarget() { return m_reportTarget; }
+    // Set once by the program's view; ResetTargets leaves it.
+    CZELWin_NotifyCtrl& ClosedTarget() { return m_closedTarget; }
     // Detaches all three targets (when a page goes away).
     void ResetTargets();
 
@@ -121,5 +127,6 @@ private:
     CZELWin_NotifyCtrl m_chatTarget;
     CZELWin_NotifyCtrl m_memberTarget;
     CZELWin_NotifyCtrl m_reportTarget;
+    CZELWin_NotifyCtrl m_closedTarget;
     CMahjongClient* m_gameCtrler = nullptr;
 };

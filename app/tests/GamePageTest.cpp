@@ -1,3 +1,4 @@
+#include "AppMessages.h"
 #include "BmpButton.h"
 #include "ChatWnd.h"
 #include "FakeServiceLink.h"
@@ -246,6 +247,26 @@ TEST_F(GamePageTest, OnlineTableWaitsInItsRoom) {
         EXPECT_EQ(ctrl.GetGame(), nullptr);
         EXPECT_EQ(room.GetGameCtrler(), nullptr) << "the room lets go of the client";
     }
+    CRoomCtrlIF::Install(previous);
+}
+
+// The service closing the room under a running table: the error with its number, then the
+// start page, with the game ended and no page target left.
+TEST_F(GamePageTest, ClosedRoomSaysSoAndReturnsToTheStartPage) {
+    ScopedFakeLink link;
+    CFakeRoom room;
+    CRoomCtrlIF* previous = CRoomCtrlIF::Install(&room);
+    room.ClosedTarget().Set(m_frame->GetPageCtrl().GetView(), WbnMsg::ROOM_CLOSED);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_WATCH));
+    ASSERT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    room.OnRoomClosed(10054);
+    EXPECT_EQ(room.ChatTarget().GetWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() == CPageCtrl::PAGE_MENU; }, 60000));
+    EXPECT_EQ(m_boxes,
+              QStringList{QStringLiteral("通信エラー[10054]が発生しました。\n"
+                                         "インターネット接続状態を確認の上、再度ログインして下さい。")});
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
     CRoomCtrlIF::Install(previous);
 }
 
