@@ -102,21 +102,6 @@ bool CGamePage::IsSidePanelShown() const {
     return GetLayoutMode() == 1 || GetLayoutMode() == 3;
 }
 
-QString CGamePage::ModeTitle() const {
-    switch (GetActivation()) {
-        case CPageCtrl::GAME_SOLO:
-            return QStringLiteral("一人対局");
-        case CPageCtrl::GAME_REPLAY:
-            return QStringLiteral("ログ再生");
-        case CPageCtrl::GAME_ONLINE:
-            return QStringLiteral("ネットワーク対戦");
-        case CPageCtrl::GAME_WATCH:
-            return QStringLiteral("観戦");
-        default:
-            return QStringLiteral("対局");
-    }
-}
-
 // ---- creation -----------------------------------------------------------------------------------
 
 void CGamePage::OnActivate(int) {
@@ -143,6 +128,9 @@ void CGamePage::CreateViews() {
         m_taku = new CTakuWnd_Flat(small, this);
     m_taku->Create(this, mode >= 1 && mode <= 4 ? mode : CTakuWnd::MODE_SOLO);
     m_taku->SetOperation(m_ops.get());
+    connect(m_taku, &CTakuWnd::OperationChanged, this, [this] {
+        if (m_opWnd != nullptr) m_opWnd->Refresh();
+    });
 
     CRoomCtrlIF* room = &CRoomCtrlIF::Instance();
     const int h = height();
@@ -343,7 +331,11 @@ void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
             RefreshChat();
             break;
         case MSG_REPORT:
-            if (m_taku != nullptr) m_taku->update();
+            if (m_taku != nullptr) {
+                const CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+                m_taku->ShowReport(room.GetReportText(), room.GetReportRecord());
+                m_taku->update();
+            }
             break;
         case MSG_LEAVE:
             Leave();
@@ -506,12 +498,10 @@ void CGamePage::Draw(QPainter& painter) {
     // A running game shows its rule (a replay's comes from its log); the other kinds learn
     // theirs from the salon.
     const CGameCtrl& game = CGameCtrl::Instance();
-    QStringList lines{QStringLiteral("【%1】").arg(ModeTitle())};
-    if (game.GetGame() != nullptr || GetActivation() == CPageCtrl::GAME_SOLO) {
-        lines = QStringList{QStringLiteral("【%1】").arg(game.RuleName(game.GetRuleKind())),
-                            CGameCtrl::TimeName(game.GetTimeKind())} +
+    QStringList lines;
+    if (game.GetGame() != nullptr || GetActivation() == CPageCtrl::GAME_SOLO)
+        lines = QStringList{QStringLiteral("【%1】").arg(game.RuleName(game.GetRuleKind()))} +
                 game.RuleText(game.GetRuleKind());
-    }
     // The longest rule has 19 lines: the font shrinks until every line fits whole, since a
     // line broken in the middle of a word reads badly; below 10 px it is broken after all.
     const QRect textRect = info.adjusted(10, 32, -6, -6);

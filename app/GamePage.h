@@ -60,8 +60,6 @@ public:
     // user cancelled. The chosen file becomes the log file to open.
     static bool AskLogFile(QWidget* parent);
     bool IsSidePanelShown() const;
-    // The caption of the current page mode.
-    QString ModeTitle() const;
     // The member record a solo game is played under: the logged-in user's details when they
     // carry a name, else the default person.
     static stWBNSVC_TAKUMEMBER_DETAIL SoloUser();

@@ -296,7 +296,8 @@ void COperationCtrl::OnHandClick(int slot) {
 }
 
 void COperationCtrl::OnHandHover(int slot) {
-    m_timeouts = 0;
+    // Only the hand itself counts as the user being back; leaving it does not.
+    if (slot >= 0) m_timeouts = 0;
     ClearMarks();
     if (!m_game || (m_sel != SEL_OFFERED && m_sel != SEL_CHOOSING)) return;
     const int tile = TileAt(slot);

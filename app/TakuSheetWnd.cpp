@@ -145,7 +145,10 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
                                   std::vector<std::pair<QPoint, int>>& pictures) const {
     CMahjongClient* game = m_game;
     const int count = game->GetAgariCount();
-    const bool draw = game->IsRyuukyoku() || count == 0;
+    // A nine-terminals declaration names its declarer, yet the hand is an abortive draw.
+    const int firstYaku = count > 0 ? game->GetAgariResult(0).yaku[0][0] : 0;
+    const bool abortive = firstYaku >= YAKU_KYUUSYUKYUUHAI && firstYaku <= YAKU_SUUNINRIITI;
+    const bool draw = game->IsRyuukyoku() || count == 0 || abortive;
     if (draw) {
         out.push_back({QRect(14, 15, 145, 20), Qt::AlignLeft, QStringLiteral("流局"), 9, 2});
         const SAgariInf& result = game->GetAgariResult(0);
@@ -212,7 +215,7 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
         const int move = count > 0 ? shown.move[seki - 1] : 0;
         const QString change = move > 0 ? QStringLiteral("+%1").arg(move)
                                         : (move < 0 ? QStringLiteral("▲%1").arg(-move) : QStringLiteral("0"));
-        out.push_back({QRect(at.x() - 30, at.y() + 96, 84, 14), Qt::AlignRight, change,
+        out.push_back({QRect(at.x() - 30, at.y() + 98, 84, 14), Qt::AlignRight, change,
                        move > 0 ? 4 : (move < 0 ? 5 : 9), 1});
         const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
         out.push_back({QRect(at.x() - 30, at.y() + 110, 84, 14), Qt::AlignRight,
@@ -231,7 +234,8 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
     std::array<int, 4> order{0, 1, 2, 3};
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scores[a] > scores[b]; });
     static const char* const kRank[] = {"一位", "二位", "三位", "四位"};
-    out.push_back({QRect(220, 44, 200, 20), Qt::AlignLeft, QStringLiteral("※順位結果※"), 5, 2});
+    // Centred over the rows, which run from 200 to the scores' right edge at 427.
+    out.push_back({QRect(208, 50, 200, 20), Qt::AlignHCenter, QStringLiteral("※順位結果※"), 5, 2});
     const bool tobi = game->GetRule().tobi != 0;
     for (int row = 0; row < 4; ++row) {
         const int pos = order[row];

@@ -6,19 +6,25 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "CmnTick.h"
 #include "GameCtrl.h"
 #include "MahjongClient.h"
+#include "MahjongReport.h"
+#include "MahjongWatcher.h"
 #include "MsgBox.h"
 #include "NotifyEvent.h"
 #include "OperationCtrl.h"
 #include "RoomCtrlIF.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuSheetWnd.h"
 #include "UserInfoWnd.h"
 #include "WbnGdi.h"
 #include "WbnRes.h"
+#include "ZELTGM_ReplayMgr.h"
 
 namespace {
 
@@ -166,14 +172,17 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
         if (m_ops->GetGame() != m_game) OpPrepare();
         ReloadPlayers();
     }
-    const int previous = m_state;
+    // A replay goes back and forth: the hand shown is the replay's stage.
+    if (m_pageMode == MODE_REPLAY)
+        if (const CZELTGM_ReplayMgr* replay = CGameCtrl::Instance().GetReplayCtrl())
+            m_kyokuCount = replay->GetStage();
     m_state = state;
     m_code = code;
     m_sequence = sequence;
     const uint32_t now = Now();
     if ((state == 1 || state == 2) && !m_started) {
         ShowCards();
-        if (state == 1 && previous == 0) QueueSound(1);
+        if (state == 1) QueueSound(1);
     }
     if (state >= 3 && !m_started) {
         m_started = true;
@@ -211,7 +220,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
                 QueueSound(m_member[pos].OnCode(m_game, code, now), pos);
             ReloadPlayers();
             if (m_game != nullptr && !m_game->AmTumoBan() && m_game->GetSelCommandCount() > 0 && m_assist &&
-                !CSettingCtrl::Instance().IsAutoPass())
+                (m_ops == nullptr || !m_ops->IsAutoPass()))
                 QueueSound(4);
             else if (code == CMahjongClient::NOTIFY_SUTE)
                 QueueSound(3);
@@ -240,6 +249,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
 
 void CTakuWnd::OnTimer1() {
     if (OpTick() <= 0) m_timer1.stop();
+    emit OperationChanged();
     update();
 }
 
@@ -256,6 +266,20 @@ void CTakuWnd::OnSheetAnswer(int value) {
     } else if (m_state == 7 && value == 4) {
         CNotifyEvent::Post(parentWidget(), kLeaveMessage);
     }
+}
+
+void CTakuWnd::ShowReport(const QByteArray& text, const QByteArray& record) {
+    if (m_sheet == nullptr || record.size() < static_cast<int>(sizeof(WBN_REPORT_INFO))) return;
+    std::array<int32_t, 18> fields{};
+    std::memcpy(fields.data(), record.constData(), sizeof fields);
+    QStringList lines;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.endsWith('\r') ? line.left(line.size() - 1) : line;
+        if (!trimmed.isEmpty() || !lines.isEmpty()) lines << CSjisText::ToQString(trimmed);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    m_sheet->SetReport(lines, fields);
 }
 
 void CTakuWnd::ToggleOpenHands() {
@@ -279,9 +303,14 @@ void CTakuWnd::ToggleOpenHands() {
 }
 
 void CTakuWnd::Rotate(int direction) {
-    (void)direction;
-    // The viewpoint belongs to the spectator client; the game page moves it and the view
-    // redraws from the new seat.
+    // The viewpoint belongs to the spectator client (a replay is one too): every position-based
+    // query then answers from the new seat.
+    auto* watcher = dynamic_cast<CMahjongWatcher*>(m_game);
+    if (watcher == nullptr || direction == 0) return;
+    if (direction < 0)
+        watcher->GoLeft();
+    else
+        watcher->GoRight();
     m_draw.Reset(m_game);
     ReloadPlayers();
     update();
@@ -371,6 +400,7 @@ void CTakuWnd::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::RightButton) {
         OpRequestWait();
+        emit OperationChanged();
         update();
         return;
     }
@@ -378,6 +408,7 @@ void CTakuWnd::mousePressEvent(QMouseEvent* e) {
     for (int i = 0; i < 5; ++i) {
         if (ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0) {
             OpButton(i);
+            emit OperationChanged();
             update();
             return;
         }
@@ -385,6 +416,7 @@ void CTakuWnd::mousePressEvent(QMouseEvent* e) {
     const int slot = SlotAt(at);
     if (slot >= 0) {
         OpClickSlot(slot);
+        emit OperationChanged();
         update();
     }
 }

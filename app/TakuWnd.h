@@ -65,6 +65,10 @@ public:
     // The rectangle of a command button 0..4.
     QRect ButtonRect(int index) const;
 
+    // The report of the finished game for the personal report sheet: text lines (Shift-JIS,
+    // "\r\n" between lines) and the 72-byte report record.
+    void ShowReport(const QByteArray& text, const QByteArray& record);
+
     // Open hands (replay and spectator views): the next level of the toggle.
     void ToggleOpenHands();
     // Watch rotation: -1 one seat left, 1 right.
@@ -87,6 +91,11 @@ public:
     int GetOpenLevel() const { return m_openLevel; }
     CUserInfoWnd* GetCard(int i) const { return i >= 0 && i < 4 ? m_cards[i] : nullptr; }
     QPushButton* GetStartOkButton() const { return m_startOk; }
+
+signals:
+    // The user's decision changed from the table (a click, a wait request, the countdown's own
+    // action): panels showing the same decision refresh.
+    void OperationChanged();
 
 protected:
     // The geometry of a style. Every seat is described in its own frame: lx runs along the

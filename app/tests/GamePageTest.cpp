@@ -150,6 +150,8 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
         << page->GameTitle().toStdString();
     EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
     EXPECT_EQ(page->GetReportsHanded(), 1);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_TRUE(page->GetTakuWnd()->Sheet()->HasReport()) << "the ranking sheet offers the report";
     // The seat was played by its computer player's answers, given through the window's controls.
     EXPECT_GT(page->GetAutoplayFollowed(), 10);
     EXPECT_EQ(page->GetAutoplayPlain(), 0);

@@ -63,9 +63,11 @@ TEST(OperationCtrl, DiscardTimeoutThrowsTheDrawnTileThenActsAfterOneSecond) {
     o.op.Tick();
     EXPECT_EQ(o.Answer().sute.tile, T("8p"));
 
-    // Touching the hand brings the full time back.
+    // The cursor leaving the hand is no touch; touching the hand brings the full time back.
     o.t.Sute(T("8p"));
     o.Pump();
+    o.op.OnHandHover(-1);
+    EXPECT_EQ(o.op.GetTimeouts(), 2);
     o.op.OnHandHover(3);
     EXPECT_EQ(o.op.GetTimeouts(), 0);
     ASSERT_TRUE(o.Tumo("7p"));

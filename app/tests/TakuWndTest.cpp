@@ -9,7 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#include "../../engine/client/tests/MahjongClientFixture.h"
+#include "MahjongReport.h"
 #include "SettingCtrl.h"
+#include "Yaku.h"
 #include "TakuSheetWnd.h"
 #include "TakuTestGame.h"
 #include "TakuWnd_Flat.h"
@@ -160,6 +163,65 @@ TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
     EXPECT_TRUE(texts.contains(QStringLiteral("※順位結果※")));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const QString& t) { return t.startsWith(QStringLiteral("★")); }));
+}
+
+// A nine-terminals declaration names its declarer, but the sheet shows the abortive draw.
+TEST(TakuSheetWnd, NineTerminalsIsShownAsAnAbortiveDraw) {
+    mjtest::CClientTable t;
+    t.Start({"19m19p19s1234567z", "", "", ""});
+    SAgariInf result{};
+    result.cha = 1;
+    result.yaku[0][0] = YAKU_KYUUSYUKYUUHAI;
+    t.StageEnd({result});
+    CTakuSheetWnd sheet(nullptr);
+    sheet.SetGame(&t.client);
+    sheet.ShowKind(CTakuSheetWnd::KIND_RESULT);
+    const QStringList texts = sheet.Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("流局"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("九種九牌")));
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                             [](const QString& x) { return x.contains(QStringLiteral("符")); }));
+}
+
+// The game's report reaches the ranking sheet, whose "next" then shows it; its close asks the
+// page to leave.
+TEST(TakuWnd, ReportArrivesAtTheRankingSheet) {
+    SScene scene(FLAT_FULL);
+    while (scene.To(CMahjongClient::NOTIFY_GAME_END)) {
+    }
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    sheet->ClickNext();
+    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING) << "nothing to show yet";
+    WBN_REPORT_INFO report{};
+    report.score = 123;
+    report.rank = 1;
+    report.kyokuCount = 9;
+    scene.view->ShowReport(QByteArray("first line\r\nsecond\r\n"),
+                           QByteArray(reinterpret_cast<const char*>(&report), sizeof report));
+    ASSERT_TRUE(sheet->HasReport());
+    sheet->ClickNext();
+    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_REPORT);
+    const QStringList texts = sheet->Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("first line")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("second")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("得点　　　　　： ＋12300点")))
+        << texts.join('|').toStdString();
+}
+
+// The seat buttons of a spectator or replay move the viewpoint itself.
+TEST(TakuWnd, WatchRotationMovesTheViewedSeat) {
+    SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_WATCH);
+    ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+    CMahjongClient& client = scene.game.Client();
+    EXPECT_EQ(client.GetSeki(0), 1);
+    scene.view->Rotate(1);
+    EXPECT_EQ(client.GetSeki(0), 2);
+    scene.view->Rotate(-1);
+    scene.view->Rotate(-1);
+    EXPECT_EQ(client.GetSeki(0), 4);
+    EXPECT_EQ(scene.view->Member(0).GetScore(), client.GetPlayerCtrlInSeki(4)->GetPoint())
+        << "the plates follow the seat";
 }
 
 TEST(TakuSheetWnd, EqualScoresShareTheBetterRank) {
