@@ -8,6 +8,7 @@ namespace WbnMsg {
 
 inline constexpr int SWITCH_PAGE = 1001;    // to the view: wparam page, lparam activation
 inline constexpr int REBUILD_PAGES = 1002;  // to the view: rebuild every page in the new layout
+inline constexpr int ROOM_CLOSED = 1003;    // to the view: the room closed, wparam the error code
 inline constexpr int MENU_COMMAND = 1101;   // to the start page: wparam command
 inline constexpr int SELECT_ID = 1102;      // from the saved-user browser: wparam index
 inline constexpr int PAGE_COMMAND = 1103;   // page buttons of the other pages: wparam command

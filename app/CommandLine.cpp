@@ -35,7 +35,7 @@ QString CCommandLine::UsageText() {
         "                         2 and 4 hide the side panel of the game page\n"
         "  --taku T               table style in a screenshot run: 0 solid (logs flat), 1 solid,\n"
         "                         2 flat, 3 small\n"
-        "  --autoplay             start a solo game whose own seat the program plays itself\n"
+        "  --autoplay             start a solo game whose own seat its computer player plays\n"
         "  --autoplay-delay MS    the autoplay's time for each decision (default 300)\n"
         "  --help                 show this text\n"
         "  --version              show the version\n"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "CmnSjis.h"
@@ -9,6 +10,8 @@
 #include "MahjongAlone.h"
 #include "MahjongReplay.h"
 #include "MahjongWatcher.h"
+#include "RoomCtrlIF.h"
+#include "ServiceLink.h"
 
 namespace {
 
@@ -71,11 +74,34 @@ void CGameCtrl::SetRule(int ruleKind, int timeKind) {
     SetPredefinedRule(&m_rule, ruleKind, timeKind);
 }
 
+void CGameCtrl::SetRuleFromSalon(int salonId, int timeKind) {
+    const int kind = CServiceLink::Instance().GetSalonRuleKind(salonId);
+    const int time = std::clamp(timeKind, 0, TIME_COUNT - 1);
+    if (kind >= 0 && kind < RULE_COUNT) {
+        SetRule(kind, time);
+        return;
+    }
+    m_ruleKind = 0;
+    m_timeKind = time;
+    m_rule = SRule{};
+    m_rule.startPoint = 25000;
+    m_rule.umaBig = 20000;
+    m_rule.umaSmall = 10000;
+}
+
 void CGameCtrl::EndGame() {
     m_kind = KIND_NONE;
     m_replay = nullptr;
+    // The room lets go of the client before it is destroyed.
+    CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+    if (m_game && room.GetGameCtrler() == m_game.get()) room.SetGameCtrler(nullptr);
     m_game.reset();
     m_target.reset();
+}
+
+bool CGameCtrl::IsTableWaiting() const {
+    return m_kind == KIND_ONLINE && m_game && m_game->GetCtrlStatus() == 0 &&
+           CRoomCtrlIF::Instance().GetMemberCount() > 2;
 }
 
 bool CGameCtrl::IsNetGameRunning() const {
@@ -149,13 +175,26 @@ CMahjongReplay* CGameCtrl::StartReplay(QObject* window, int message, const QStri
     return started;
 }
 
-CMahjongWatcher* CGameCtrl::StartWatch(QObject* window, int message) {
+CMahjongClient* CGameCtrl::StartOnline(QObject* window, int message, int salonId, int speed) {
+    EndGame();
+    m_kind = KIND_ONLINE;
+    SetRuleFromSalon(salonId, speed);
+    m_target = std::make_unique<CGameNotifyTarget>(window);
+    // The seat (entry) is given by the room when the game link is made.
+    m_game = std::make_unique<CMahjongClient>(0, m_target.get(), message);
+    CRoomCtrlIF::Instance().SetGameCtrler(m_game.get());
+    return m_game.get();
+}
+
+CMahjongWatcher* CGameCtrl::StartWatch(QObject* window, int message, int salonId, int speed) {
     EndGame();
     m_kind = KIND_WATCH;
+    SetRuleFromSalon(salonId, speed);
     m_target = std::make_unique<CGameNotifyTarget>(window);
     auto watcher = std::make_unique<CMahjongWatcher>(m_target.get(), message);
     CMahjongWatcher* started = watcher.get();
     m_game = std::move(watcher);
+    CRoomCtrlIF::Instance().SetGameCtrler(started);
     return started;
 }
 

@@ -34,6 +34,9 @@ public:
     // Remembers the rule kind (0..4) and time kind (0..2) and fills the rule record of that kind;
     // other values are ignored.
     void SetRule(int ruleKind, int timeKind);
+    // The rule of a salon's games: its rule kind from the service; for a salon the service does
+    // not know, kind 0 with nothing but the start points and the uma set.
+    void SetRuleFromSalon(int salonId, int timeKind);
     const SRule& GetRule() const { return m_rule; }
     int GetRuleKind() const { return m_ruleKind; }
     int GetTimeKind() const { return m_timeKind; }
@@ -43,6 +46,10 @@ public:
     void EndGame();
     // True while an online game is being played (the framework between game start and end).
     bool IsNetGameRunning() const;
+    // True while the user sits at an online table whose game has not started and that others
+    // have joined (more than two in the room): leaving then keeps the table rather than
+    // returning to the lobby.
+    bool IsTableWaiting() const;
 
     // Each start ends any running game first. The game object reports to window with message.
     // A solo game: the person's member record (null: the default "あなた" record), the log in
@@ -53,8 +60,10 @@ public:
     // A replay of a log file; null when no reader accepts it (*refused set) or it cannot start.
     CMahjongReplay* StartReplay(QObject* window, int message, const QString& logFile, bool* refused = nullptr,
                                 bool realTime = true);
-    // A spectator client (connected to a table by the room later).
-    CMahjongWatcher* StartWatch(QObject* window, int message);
+    // An online player's client or a spectator client for the room's table, with the salon's
+    // rule and the room's speed; handed to the room interface, which connects it to the game.
+    CMahjongClient* StartOnline(QObject* window, int message, int salonId, int speed);
+    CMahjongWatcher* StartWatch(QObject* window, int message, int salonId, int speed);
 
     CMahjongClient* GetGame() const { return m_game.get(); }
     CZELTGM_ReplayMgr* GetReplayCtrl() const { return m_replay; }

@@ -1,6 +1,7 @@
 #include "GamePage.h"
 
 #include "AppMessages.h"
+#include "AutoPlayer.h"
 #include "BmpButton.h"
 #include "ChatWnd.h"
 #include "GameCtrl.h"
@@ -13,7 +14,9 @@
 #include "OperationWnd_Watch.h"
 #include "PageCtrl.h"
 #include "RoomCtrlIF.h"
+#include "ServiceLink.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuWnd_Flat.h"
 #include "TakuWnd_Solid.h"
 #include "WbnGdi.h"
@@ -29,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 
 #include "MahjongAlone.h"
 #include "MahjongClient.h"
@@ -98,21 +102,6 @@ bool CGamePage::IsSidePanelShown() const {
     return GetLayoutMode() == 1 || GetLayoutMode() == 3;
 }
 
-QString CGamePage::ModeTitle() const {
-    switch (GetActivation()) {
-        case CPageCtrl::GAME_SOLO:
-            return QStringLiteral("一人対局");
-        case CPageCtrl::GAME_REPLAY:
-            return QStringLiteral("ログ再生");
-        case CPageCtrl::GAME_ONLINE:
-            return QStringLiteral("ネットワーク対戦");
-        case CPageCtrl::GAME_WATCH:
-            return QStringLiteral("観戦");
-        default:
-            return QStringLiteral("対局");
-    }
-}
-
 // ---- creation -----------------------------------------------------------------------------------
 
 void CGamePage::OnActivate(int) {
@@ -139,7 +128,6 @@ void CGamePage::CreateViews() {
         m_taku = new CTakuWnd_Flat(small, this);
     m_taku->Create(this, mode >= 1 && mode <= 4 ? mode : CTakuWnd::MODE_SOLO);
     m_taku->SetOperation(m_ops.get());
-    // A click on the table or the clock may answer the decision: the panel's buttons follow.
     connect(m_taku, &CTakuWnd::OperationChanged, this, [this] {
         if (m_opWnd != nullptr) m_opWnd->Refresh();
     });
@@ -203,6 +191,14 @@ void CGamePage::PlaceControls() {
     m_toggle->raise();
 }
 
+stWBNSVC_TAKUMEMBER_DETAIL CGamePage::SoloUser() {
+    // The logged-in user plays under his own details; anybody else as the default person.
+    stWBNSVC_TAKUMEMBER_DETAIL user{};
+    const SUserRecord* current = CServiceLink::Instance().GetCurrentUser();
+    if (current != nullptr) std::memcpy(&user, current->detail, sizeof user);
+    return user.handleName[0] != 0 ? user : CGameCtrl::DefaultUser();
+}
+
 void CGamePage::OnShowPage() {
     m_shown = true;
     m_state = STATE_IDLE;
@@ -211,10 +207,14 @@ void CGamePage::OnShowPage() {
     if (m_taku == nullptr) CreateViews();
     const int mode = GetActivation();
     CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+    m_salonId = 0;
+    m_takuNo = 0;
     if (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) {
         room.SetRoomMode(CRoomCtrlIF::ROOM_GAME);
+        m_salonId = room.GetSalonID();
+        m_takuNo = room.GetTakuNo();
     } else {
-        const stWBNSVC_TAKUMEMBER_DETAIL user = CGameCtrl::DefaultUser();
+        const stWBNSVC_TAKUMEMBER_DETAIL user = SoloUser();
         room.SetRoomMode(CRoomCtrlIF::ROOM_LOCAL, user.handleName);
     }
     room.MemberTarget().Set(this, MSG_MEMBERS);
@@ -226,8 +226,8 @@ void CGamePage::OnShowPage() {
         m_entry->GetEdit()->setFocus();
     }
     m_takuStatus->setEnabled(mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH);
-    window()->setWindowTitle(kAppName);
     StartGame();
+    RefreshTitle();
     RefreshChat();
     update();
 }
@@ -241,12 +241,14 @@ void CGamePage::StartGame() {
     CSettingCtrl& settings = CSettingCtrl::Instance();
     const int mode = GetActivation();
     m_autoplay = false;
+    m_autoRetries = m_autoFollowed = m_autoPlain = 0;
     CMahjongClient* game = nullptr;
     switch (mode) {
         case CPageCtrl::GAME_SOLO: {
             const SAutoplay& autoplay = Autoplay();
             m_autoplay = autoplay.on;
-            game = ctrl.StartSolo(this, MSG_GAME, nullptr, settings.GetLogSaveDir(), autoplay.realTime);
+            const stWBNSVC_TAKUMEMBER_DETAIL user = SoloUser();
+            game = ctrl.StartSolo(this, MSG_GAME, &user, settings.GetLogSaveDir(), autoplay.realTime);
             break;
         }
         case CPageCtrl::GAME_REPLAY: {
@@ -257,11 +259,13 @@ void CGamePage::StartGame() {
             break;
         }
         case CPageCtrl::GAME_WATCH:
-            game = ctrl.StartWatch(this, MSG_GAME);
+            game = ctrl.StartWatch(this, MSG_GAME, m_salonId, CRoomCtrlIF::Instance().getSpeed());
+            if (auto* panel = qobject_cast<COperationWnd_Watch*>(m_opWnd))
+                panel->SetWatchFuse(CRoomCtrlIF::Instance().IsWatchFuse());
             break;
         case CPageCtrl::GAME_ONLINE:
-            // The online client comes with the table the lobby joins; the page waits for it.
-            ctrl.SetKind(CGameCtrl::KIND_ONLINE);
+            // The table's waiting room: the room connects the client when the game begins.
+            game = ctrl.StartOnline(this, MSG_GAME, m_salonId, CRoomCtrlIF::Instance().getSpeed());
             break;
         default:
             break;
@@ -329,7 +333,8 @@ void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
         case MSG_REPORT:
             if (m_taku != nullptr) {
                 const CRoomCtrlIF& room = CRoomCtrlIF::Instance();
-                m_taku->OnReport(room.GetReportText(), room.GetReportRecord());
+                m_taku->ShowReport(room.GetReportText(), room.GetReportRecord());
+                m_taku->update();
             }
             break;
         case MSG_LEAVE:
@@ -389,6 +394,15 @@ void CGamePage::HandReport() {
 
 QString CGamePage::GameTitle() const {
     const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    const int mode = GetActivation();
+    // A room's table is named until its first hand begins.
+    if (m_state < STATE_HAND_START && m_salonId != 0 &&
+        (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH)) {
+        const QByteArray salon = CServiceLink::Instance().GetSalonName(m_salonId);
+        return QStringLiteral("%1 〓 %2サロン %3卓 〓")
+            .arg(kAppName, CSjisText::ToQString(salon))
+            .arg(m_takuNo);
+    }
     if (game == nullptr || m_state < STATE_HAND_START) return kAppName;
     static const QString kWinds[] = {QStringLiteral("東"), QStringLiteral("南"), QStringLiteral("西"),
                                      QStringLiteral("北")};
@@ -412,15 +426,22 @@ void CGamePage::RefreshChat() {
 }
 
 void CGamePage::Leave() {
-    // Leaving a running online game forfeits it, so the user confirms first. Rejoining the
-    // lobby after a finished room game comes with the service link; until then every game
-    // returns to the start page, which ends it.
     const int mode = GetActivation();
-    if ((mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) &&
-        CGameCtrl::Instance().IsNetGameRunning() &&
-        !CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
-                           CMsgBox::Icon::Warning))
-        return;
+    CGameCtrl& ctrl = CGameCtrl::Instance();
+    if (mode == CPageCtrl::GAME_ONLINE || mode == CPageCtrl::GAME_WATCH) {
+        // Leaving a running online game forfeits it, so the user confirms first.
+        if (ctrl.IsNetGameRunning()) {
+            if (!CMsgBox::AskYesNo(this, QStringLiteral("ネットワーク対戦中です，終了しますか？"),
+                                   CMsgBox::Icon::Warning))
+                return;
+        } else if (!ctrl.IsTableWaiting() && CServiceLink::Instance().JoinLobby()) {
+            CRoomCtrlIF::Instance().ResetTargets();
+            PageCtrl()->Switch(CPageCtrl::PAGE_LOBBY, 0);
+            return;
+        }
+        // A table others are waiting at, or a lobby that cannot be entered again, is left for
+        // the start page, so the user is never kept on a page that no longer hears the room.
+    }
     CRoomCtrlIF::Instance().ResetTargets();
     PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);
 }
@@ -431,32 +452,24 @@ void CGamePage::AutoplayStep() {
     CMahjongClient* game = m_ops->GetGame();
     if (!m_autoplay || game == nullptr || !m_shown) return;
     COperationCtrl& ops = *m_ops;
-    if (ops.GetPhase() == COperationCtrl::PHASE_ACK) {
-        ops.Acknowledge();
-    } else if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
-        if (ops.Offered(COperationCtrl::CMD_AGARI) != COperationCtrl::BTN_OFF) {
-            ops.Command(COperationCtrl::CMD_AGARI);
-        } else if (ops.Offered(COperationCtrl::CMD_RIITI) != COperationCtrl::BTN_OFF) {
-            // The first tile whose discard keeps the hand ready.
-            ops.Command(COperationCtrl::CMD_RIITI);
-            for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_CHOOSING; ++slot)
-                if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
-            if (ops.GetSelState() == COperationCtrl::SEL_CHOOSING) ops.Command(COperationCtrl::CMD_RIITI);
+    if (ops.GetSelState() == COperationCtrl::SEL_OFFERED && ops.GetPhase() != COperationCtrl::PHASE_ACK) {
+        // The computer player behind the seat has judged the same record on the server's side;
+        // its answer is taken once it is the answer to the record shown here.
+        SMjAnswer advice{};
+        uint32_t seq = 0;
+        auto* alone = dynamic_cast<CMahjongAlone*>(game);
+        const bool known = alone != nullptr && alone->GetComputerAnswer(&advice, &seq);
+        if (known && seq != ops.GetSequence() && ++m_autoRetries <= kAutoRetries) {
+            m_autoTimer.start(kAutoRetryMs);
+            return;
         }
-        if (ops.GetSelState() == COperationCtrl::SEL_OFFERED) {
-            if (game->HaveToSuteHai()) {
-                // The drawn tile, else the last one that may go.
-                for (int slot = 0; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot) {
-                    const int pick = slot == 0 ? 0 : 14 - slot;
-                    if (game->TehaiNoToHai(pick) != 0 && !ops.IsForbidden(pick)) ops.OnHandClick(pick);
-                }
-            } else {
-                // A call passes: a click on the hand while only calls are offered.
-                for (int slot = 1; slot <= 13 && ops.GetSelState() == COperationCtrl::SEL_OFFERED; ++slot)
-                    if (game->TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
-            }
-        }
+        const int done = CAutoPlayer::Step(ops, known && seq == ops.GetSequence() ? &advice : nullptr);
+        m_autoFollowed += done == CAutoPlayer::RESULT_FOLLOWED ? 1 : 0;
+        m_autoPlain += done == CAutoPlayer::RESULT_PLAIN ? 1 : 0;
+    } else {
+        CAutoPlayer::Step(ops, nullptr);
     }
+    m_autoRetries = 0;
     if (m_taku != nullptr) m_taku->update();
     if (m_opWnd != nullptr) m_opWnd->Refresh();
 }
@@ -485,12 +498,10 @@ void CGamePage::Draw(QPainter& painter) {
     // A running game shows its rule (a replay's comes from its log); the other kinds learn
     // theirs from the salon.
     const CGameCtrl& game = CGameCtrl::Instance();
-    QStringList lines{QStringLiteral("【%1】").arg(ModeTitle())};
-    if (game.GetGame() != nullptr || GetActivation() == CPageCtrl::GAME_SOLO) {
-        lines = QStringList{QStringLiteral("【%1】").arg(game.RuleName(game.GetRuleKind())),
-                            CGameCtrl::TimeName(game.GetTimeKind())} +
+    QStringList lines;
+    if (game.GetGame() != nullptr || GetActivation() == CPageCtrl::GAME_SOLO)
+        lines = QStringList{QStringLiteral("【%1】").arg(game.RuleName(game.GetRuleKind()))} +
                 game.RuleText(game.GetRuleKind());
-    }
     // The longest rule has 19 lines: the font shrinks until every line fits whole, since a
     // line broken in the middle of a word reads badly; below 10 px it is broken after all.
     const QRect textRect = info.adjusted(10, 32, -6, -6);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BasePage.h"
+#include "PlayerInfo.h"
 
 class CBmpButton;
 class CChatWnd;
@@ -59,12 +60,13 @@ public:
     // user cancelled. The chosen file becomes the log file to open.
     static bool AskLogFile(QWidget* parent);
     bool IsSidePanelShown() const;
-    // The caption of the current page mode.
-    QString ModeTitle() const;
+    // The member record a solo game is played under: the logged-in user's details when they
+    // carry a name, else the default person.
+    static stWBNSVC_TAKUMEMBER_DETAIL SoloUser();
 
-    // Autoplay: the person's seat of a solo game is played by the page itself (win when
-    // offered, riichi when offered, discard the drawn tile, pass on calls, acknowledge hand
-    // ends), each answer delayMs after the notification that offered it. realTime off also
+    // Autoplay: the person's seat of a solo game is played by the page itself through the
+    // operation control, following the seat's computer player (CAutoPlayer), each answer
+    // delayMs after the notification that offered it. realTime off also
     // drops the engine's display pacing (demonstrations and tests). Takes effect with the
     // next solo game.
     static void SetAutoplay(bool on, int delayMs = 300, bool realTime = true);
@@ -72,6 +74,9 @@ public:
     // One autoplay answer to what the own seat is offered now (the autoplay's timer calls it;
     // tests may too).
     void AutoplayStep();
+    // How many of the autoplay's answers followed the computer player, and how many were plain.
+    int GetAutoplayFollowed() const { return m_autoFollowed; }
+    int GetAutoplayPlain() const { return m_autoPlain; }
 
     int GetState() const { return m_state; }
     CTakuWnd* GetTakuWnd() const { return m_taku; }
@@ -117,8 +122,18 @@ private:
     CChatWnd* m_chatShort = nullptr;
     CMessageBox* m_entry = nullptr;
     int m_state = STATE_IDLE;
+    // The room's salon and table (online and spectator pages).
+    int m_salonId = 0;
+    int m_takuNo = 0;
     bool m_shown = false;
     bool m_autoplay = false;
+    // The computer player's answer may still be for the previous record; the autoplay asks
+    // again a few times before it plays plainly.
+    static constexpr int kAutoRetries = 20;
+    static constexpr int kAutoRetryMs = 50;
+    int m_autoRetries = 0;
+    int m_autoFollowed = 0;
+    int m_autoPlain = 0;
     int m_reportsHanded = 0;
     QTimer m_autoTimer;
 };

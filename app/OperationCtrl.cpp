@@ -302,7 +302,8 @@ void COperationCtrl::OnHandClick(int slot) {
 }
 
 void COperationCtrl::OnHandHover(int slot) {
-    m_timeouts = 0;
+    // Only the hand itself counts as the user being back; leaving it does not.
+    if (slot >= 0) m_timeouts = 0;
     Mark(slot);
 }
 

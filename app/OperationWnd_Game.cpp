@@ -5,6 +5,7 @@
 #include "BmpButton.h"
 #include "MahjongClient.h"
 #include "OperationCtrl.h"
+#include "SettingCtrl.h"
 #include "WbnGdi.h"
 
 namespace {
@@ -27,6 +28,7 @@ COperationWnd_Game::COperationWnd_Game(QWidget* parent, QObject* page, COperatio
     m_autoPass->setFont(CWbnGdi::Gothic(12));
     m_autoPass->setFocusPolicy(Qt::NoFocus);
     connect(m_autoPass, &QCheckBox::toggled, this, [this](bool on) {
+        CSettingCtrl::Instance().SetAutoPass(on);
         if (m_ctrl) m_ctrl->SetAutoPass(on);
     });
     Refresh();
@@ -84,5 +86,6 @@ void COperationWnd_Game::hideEvent(QHideEvent* event) {
 
 void COperationWnd_Game::AutoPassOff() {
     m_autoPass->setChecked(false);
+    CSettingCtrl::Instance().SetAutoPass(false);
     if (m_ctrl) m_ctrl->SetAutoPass(false);
 }

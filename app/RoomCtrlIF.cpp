@@ -6,15 +6,32 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 CRoomCtrlIF::CRoomCtrlIF() : m_lines(LINE_CAPACITY) {}
 
+namespace {
+
+std::atomic<CRoomCtrlIF*> g_installed{nullptr};
+
+}  // namespace
+
 CRoomCtrlIF& CRoomCtrlIF::Instance() {
-    static CRoomCtrlIF room;
-    return room;
+    static CRoomCtrlIF offline;
+    CRoomCtrlIF* room = g_installed.load();
+    return room != nullptr ? *room : offline;
+}
+
+CRoomCtrlIF* CRoomCtrlIF::Install(CRoomCtrlIF* room) {
+    return g_installed.exchange(room);
+}
+
+int CRoomCtrlIF::GetTakuMembers(stWBNSVC_TAKUMEMBER_DETAIL out[4]) const {
+    (void)out;
+    return 0;
 }
 
 void CRoomCtrlIF::SetRoomMode(int mode, const char* userName) {
@@ -142,6 +159,11 @@ QByteArray CRoomCtrlIF::GetReportRecord() const {
 
 void CRoomCtrlIF::NotifyMemberChanged() {
     m_memberTarget.Post(0, 0);
+}
+
+void CRoomCtrlIF::OnRoomClosed(int code) {
+    ResetTargets();
+    m_closedTarget.Post(code, 0);
 }
 
 void CRoomCtrlIF::ResetTargets() {

@@ -2,6 +2,7 @@
 
 #include "ChatLine.h"
 #include "CmnCycleDataList.h"
+#include "PlayerInfo.h"
 #include "ZELWin_NotifyCtrl.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 
 #include <mutex>
 #include <vector>
+
+class CMahjongClient;
 
 // The application's room interface: it keeps the chat of whatever room the user is in and
 // forwards room events to the page on screen through three notification targets (chat lines,
@@ -33,8 +36,11 @@ public:
     CRoomCtrlIF(const CRoomCtrlIF&) = delete;
     CRoomCtrlIF& operator=(const CRoomCtrlIF&) = delete;
 
-    // The program's room interface.
+    // The program's room interface: the one installed, else the program's own offline one.
     static CRoomCtrlIF& Instance();
+    // Installs a room interface (not owned; none restores the offline one); returns the one
+    // installed before. The online side and the tests' fakes come in this way.
+    static CRoomCtrlIF* Install(CRoomCtrlIF* room);
 
     // Changes the room mode (0..2; other values are ignored) and clears the chat. The user's
     // name (Shift-JIS, at most 20 bytes taken) is kept for the local echo.
@@ -70,12 +76,40 @@ public:
 
     // The member list changed; the member target is told.
     void NotifyMemberChanged();
+    // The service closed the room (the connection was lost): every page target is cleared and
+    // the closed target is told the error code; the program then says so and returns to the
+    // start page.
+    void OnRoomClosed(int code);
 
     CZELWin_NotifyCtrl& ChatTarget() { return m_chatTarget; }
     CZELWin_NotifyCtrl& MemberTarget() { return m_memberTarget; }
     CZELWin_NotifyCtrl& ReportTarget() { return m_reportTarget; }
+    // Set once by the program's view; ResetTargets leaves it.
+    CZELWin_NotifyCtrl& ClosedTarget() { return m_closedTarget; }
     // Detaches all three targets (when a page goes away).
     void ResetTargets();
+
+    // ---- the room the user is in (the answers without a room as defaults) ----
+    virtual int GetSalonID() const { return 0; }
+    virtual int GetTakuNo() const { return 0; }
+    // The room's speed, the time kind of its games.
+    virtual int getSpeed() const { return 1; }
+    // Spectators may see the hands of players who keep them private.
+    virtual bool IsWatchOpen() const { return false; }
+    // Spectators see every hand face down.
+    virtual bool IsWatchFuse() const { return false; }
+    // The table's members may vote to start with computer players in the empty seats.
+    virtual bool CanStartOK() const { return false; }
+    // Casts the user's start vote; false when it could not be sent.
+    virtual bool StartOK() { return false; }
+    // How many people are in the room.
+    virtual int GetMemberCount() const { return 0; }
+    // The details of the table's members (up to 4, in entry order; during a game the four
+    // seated players); answers how many were filled.
+    virtual int GetTakuMembers(stWBNSVC_TAKUMEMBER_DETAIL out[4]) const;
+    // Attaches the game client that plays or watches this room's game (none detaches it).
+    virtual void SetGameCtrler(CMahjongClient* client) { m_gameCtrler = client; }
+    CMahjongClient* GetGameCtrler() const { return m_gameCtrler; }
 
 protected:
     // Carries a line to the online room. The offline program has no room to send to.
@@ -93,4 +127,6 @@ private:
     CZELWin_NotifyCtrl m_chatTarget;
     CZELWin_NotifyCtrl m_memberTarget;
     CZELWin_NotifyCtrl m_reportTarget;
+    CZELWin_NotifyCtrl m_closedTarget;
+    CMahjongClient* m_gameCtrler = nullptr;
 };

@@ -38,4 +38,11 @@ public:
     // The saved users, most recent first.
     virtual std::vector<SUserRecord> GetUserList() = 0;
     virtual bool RemoveUser(const QByteArray& id) = 0;
+
+    // The rule kind (0..4) of a salon; -1 for a salon the service does not know.
+    virtual int GetSalonRuleKind(int /*salonId*/) { return -1; }
+    // The salon's name (Shift-JIS); empty when unknown.
+    virtual QByteArray GetSalonName(int /*salonId*/) { return {}; }
+    // Enters the lobby again after a table; false when the service refused or cannot be reached.
+    virtual bool JoinLobby() { return false; }
 };

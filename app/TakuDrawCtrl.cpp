@@ -49,9 +49,16 @@ int CTakuDrawCtrl::Empty(const CMahjongClient* game, int pos, int tile, bool ted
     if (pos == 0 && m_clicked >= 1 && m_clicked <= hand.count && hand.tehai[m_clicked - 1] == tile)
         return m_clicked;
     if (pos == 0 && m_clicked == 0 && hand.tumo == tile) return 0;
-    if (!tedasi && hand.hasTumo) return 0;
     const bool hidden = m_spectator && (m_hidden & (1 << pos)) != 0;
-    if (!hidden && (pos == 0 || hand.open)) {
+    if (hidden) {
+        // A hidden hand must not tell whether the drawn tile went: any concealed slot may empty.
+        const int slots = hand.count + (hand.hasTumo ? 1 : 0);
+        if (slots <= 0) return -1;
+        const int pick = CmnRand() % slots;
+        return hand.hasTumo ? pick : pick + 1;
+    }
+    if (!tedasi && hand.hasTumo) return 0;
+    if (pos == 0 || hand.open) {
         for (int i = 0; i < hand.count; ++i)
             if (hand.tehai[i] == tile) return i + 1;
         for (int i = 0; i < hand.count; ++i)

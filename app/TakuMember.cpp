@@ -17,6 +17,7 @@ void CTakuMember::Update(const CMahjongClient* game, bool started) {
     m_class.clear();
     m_wind.clear();
     m_score = 0;
+    m_voice = 0;
     if (game == nullptr) return;
     auto* client = const_cast<CMahjongClient*>(game);
     const int seki = game->GetSeki(m_pos);
@@ -24,6 +25,7 @@ void CTakuMember::Update(const CMahjongClient* game, bool started) {
     if (const stWBNSVC_TAKUMEMBER_DETAIL* detail = client->GetMemberInfo(entry > 0 ? entry : seki)) {
         m_name = CSjisText::ToQString(detail->handleName, sizeof detail->handleName);
         m_class = CSjisText::ToQString(detail->rankName, sizeof detail->rankName);
+        m_voice = detail->voice <= kVoiceMax ? detail->voice : 0;
     }
     if (const CPlayerCtrl* player = game->GetPlayerCtrl(m_pos)) {
         m_score = player->GetPoint();

@@ -15,6 +15,8 @@ class QPainter;
 class CTakuMember {
 public:
     static constexpr uint32_t kAnnounceMs = 350;
+    // Voices 1-6 speak the calls each in their own way; anything else is the machine voice.
+    static constexpr int kVoiceMax = 6;
 
     void SetPosition(int pos) { m_pos = pos; }
     int GetPosition() const { return m_pos; }
@@ -31,6 +33,8 @@ public:
     const QString& GetName() const { return m_name; }
     const QString& GetWindText() const { return m_wind; }
     int GetScore() const { return m_score; }
+    // The voice of the member's calls (0-6) from his details; 0 when unknown.
+    int GetVoice() const { return m_voice; }
     const QString& GetClassText() const { return m_class; }
 
     // Draws the plate (size as seen by its own player) centred on centre, turned by 90
@@ -47,6 +51,7 @@ private:
     QString m_wind;
     QString m_class;
     int m_score = 0;
+    int m_voice = 0;
     int m_announce = 0;
     uint32_t m_announceTick = 0;
 };

@@ -1,13 +1,11 @@
 #include "TakuSheetWnd.h"
 
 #include <QFontMetrics>
-#include <QRegularExpression>
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 #include "MahjongClient.h"
 #include "NotifyEvent.h"
@@ -67,16 +65,6 @@ void CTakuSheetWnd::SetReport(const QStringList& lines, const std::array<int32_t
     m_report = fields;
     m_hasReport = true;
     update();
-}
-
-bool CTakuSheetWnd::SetReportBytes(const QByteArray& text, const QByteArray& record) {
-    std::array<int32_t, 18> fields{};
-    if (record.size() < static_cast<int>(sizeof fields)) return false;
-    std::memcpy(fields.data(), record.constData(), sizeof fields);
-    QStringList lines = CSjisText::ToQString(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    lines.removeAll(QString());
-    SetReport(lines, fields);
-    return true;
 }
 
 void CTakuSheetWnd::SetCountdown(int seconds) {
@@ -180,7 +168,10 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
                                   std::vector<std::pair<QPoint, int>>& pictures) const {
     CMahjongClient* game = m_game;
     const int count = game->GetAgariCount();
-    const bool draw = game->IsRyuukyoku() || count == 0;
+    // A nine-terminals declaration names its declarer, yet the hand is an abortive draw.
+    const int firstYaku = count > 0 ? game->GetAgariResult(0).yaku[0][0] : 0;
+    const bool abortive = firstYaku >= YAKU_KYUUSYUKYUUHAI && firstYaku <= YAKU_SUUNINRIITI;
+    const bool draw = game->IsRyuukyoku() || count == 0 || abortive;
     if (draw) {
         out.push_back({QRect(14, 15, 145, 20), Qt::AlignLeft, QStringLiteral("流局"), 9, 2});
         const SAgariInf& result = game->GetAgariResult(0);
@@ -247,7 +238,7 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
         const int move = count > 0 ? shown.move[seki - 1] : 0;
         const QString change = move > 0 ? QStringLiteral("+%1").arg(move)
                                         : (move < 0 ? QStringLiteral("▲%1").arg(-move) : QStringLiteral("0"));
-        out.push_back({QRect(at.x() - 30, at.y() + 96, 84, 14), Qt::AlignRight, change,
+        out.push_back({QRect(at.x() - 30, at.y() + 98, 84, 14), Qt::AlignRight, change,
                        move > 0 ? 4 : (move < 0 ? 5 : 9), 1});
         const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
         out.push_back({QRect(at.x() - 30, at.y() + 110, 84, 14), Qt::AlignRight,
@@ -270,7 +261,8 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
     const std::array<int, 4> ranks = Ranks(scores);
     const std::array<int, 4> order = RankOrder(scores);
     static const char* const kRank[] = {"一位", "二位", "三位", "四位"};
-    out.push_back({QRect(220, 44, 200, 20), Qt::AlignLeft, QStringLiteral("※順位結果※"), 5, 2});
+    // Centred over the rows, which run from 200 to the scores' right edge at 427.
+    out.push_back({QRect(208, 50, 200, 20), Qt::AlignHCenter, QStringLiteral("※順位結果※"), 5, 2});
     const bool tobi = game->GetRule().tobi != 0;
     for (int row = 0; row < 4; ++row) {
         const int pos = order[row];

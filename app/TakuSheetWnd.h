@@ -33,9 +33,6 @@ public:
     // The report of the game: the room's text lines and the 18 statistics fields; with the
     // report the ranking offers its "next" button.
     void SetReport(const QStringList& lines, const std::array<int32_t, 18>& fields);
-    // The same from the room's bytes: the Shift-JIS text (lines split at line breaks) and the
-    // 72-byte report record. A record too short to hold the fields is refused (false).
-    bool SetReportBytes(const QByteArray& text, const QByteArray& record);
     bool HasReport() const { return m_hasReport; }
     // Seconds left before the hand result is acknowledged by itself (0: none). The sheet
     // shows them beside its "next" button, where the table's own countdown may lie hidden

@@ -6,18 +6,25 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "CmnTick.h"
 #include "GameCtrl.h"
 #include "MahjongClient.h"
+#include "MahjongReport.h"
+#include "MahjongWatcher.h"
 #include "MsgBox.h"
 #include "NotifyEvent.h"
 #include "OperationCtrl.h"
+#include "RoomCtrlIF.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuSheetWnd.h"
 #include "UserInfoWnd.h"
 #include "WbnGdi.h"
 #include "WbnRes.h"
+#include "ZELTGM_ReplayMgr.h"
 
 namespace {
 
@@ -94,6 +101,7 @@ bool CTakuWnd::Create(QWidget* parent, int pageMode) {
                 CMsgBox::Icon::Question, QStringLiteral("COMP対戦確認")))
             return;
         m_startOk->setEnabled(false);
+        CRoomCtrlIF::Instance().StartOK();
     });
     m_sound.Start();
     return true;
@@ -122,17 +130,37 @@ int CTakuWnd::SoundOption() const {
 }
 
 void CTakuWnd::QueueSound(int sound, int pos) {
-    (void)pos;
     const int option = SoundOption();
     if (option == 2 || sound <= 0) return;
-    // The member record carries no voice choice of its own, so every seat speaks with the
-    // machine voice until it does.
-    m_sound.Queue(sound, 0);
+    // Option 0 lets every player call in the voice of his profile; option 1 is the machine
+    // voice for everybody.
+    const int voice = option == 0 && pos >= 0 && pos < 4 ? m_member[pos].GetVoice() : 0;
+    m_sound.Queue(sound, voice);
+}
+
+void CTakuWnd::ShowCards() {
+    stWBNSVC_TAKUMEMBER_DETAIL members[4]{};
+    const int count = std::clamp(CRoomCtrlIF::Instance().GetTakuMembers(members), 0, 4);
+    // The small table has three cards: the user's own is left out.
+    const int own = Layout().width < 700 && m_game != nullptr ? m_game->GetEntryNo() - 1 : -1;
+    int card = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == own || card >= 4 || m_cards[card] == nullptr) continue;
+        m_cards[card++]->SetDetail(reinterpret_cast<const unsigned char*>(&members[i]));
+    }
+    for (; card < 4; ++card)
+        if (m_cards[card] != nullptr) m_cards[card]->SetDetail(nullptr);
+    for (CUserInfoWnd* shown : m_cards)
+        if (shown != nullptr) shown->show();
+    if (m_startOk != nullptr && m_pageMode == MODE_ONLINE)
+        m_startOk->setEnabled(CRoomCtrlIF::Instance().CanStartOK());
 }
 
 void CTakuWnd::ReloadPlayers() {
     for (CTakuMember& member : m_member)
         member.Update(m_game, m_started);
+    // A spectator of a room that hides the hands sees every hand face down.
+    if (m_pageMode == MODE_WATCH) m_draw.SetHiddenMask(CRoomCtrlIF::Instance().IsWatchFuse() ? 0xF : 0);
 }
 
 void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
@@ -144,18 +172,17 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
         if (m_ops->GetGame() != m_game) OpPrepare();
         ReloadPlayers();
     }
-    const int previous = m_state;
+    // A replay goes back and forth: the hand shown is the replay's stage.
+    if (m_pageMode == MODE_REPLAY)
+        if (const CZELTGM_ReplayMgr* replay = CGameCtrl::Instance().GetReplayCtrl())
+            m_kyokuCount = replay->GetStage();
     m_state = state;
     m_code = code;
     m_sequence = sequence;
     const uint32_t now = Now();
-    if (state == 1 && previous == 0) {
-        for (CUserInfoWnd* card : m_cards)
-            if (card != nullptr) card->show();
-        QueueSound(1, 0);
-    } else if (state == 2) {
-        for (CUserInfoWnd* card : m_cards)
-            if (card != nullptr) card->show();
+    if ((state == 1 || state == 2) && !m_started) {
+        ShowCards();
+        if (state == 1) QueueSound(1);
     }
     if (state >= 3 && !m_started) {
         m_started = true;
@@ -175,7 +202,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
             m_draw.Reset(m_game);
             ReloadPlayers();
             if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
-            QueueSound(2, 0);
+            QueueSound(2);
             break;
         case 5: {
             if (m_sheet) m_sheet->ShowKind(CTakuSheetWnd::KIND_NONE);
@@ -193,10 +220,10 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
                 QueueSound(m_member[pos].OnCode(m_game, code, now), pos);
             ReloadPlayers();
             if (m_game != nullptr && !m_game->AmTumoBan() && m_game->GetSelCommandCount() > 0 && m_assist &&
-                !CSettingCtrl::Instance().IsAutoPass())
-                QueueSound(4, 0);
+                (m_ops == nullptr || !m_ops->IsAutoPass()))
+                QueueSound(4);
             else if (code == CMahjongClient::NOTIFY_SUTE)
-                QueueSound(3, 0);
+                QueueSound(3);
             break;
         }
         case 6:
@@ -249,11 +276,30 @@ void CTakuWnd::OnSheetAnswer(int value) {
     }
 }
 
+void CTakuWnd::ShowReport(const QByteArray& text, const QByteArray& record) {
+    if (m_sheet == nullptr || record.size() < static_cast<int>(sizeof(WBN_REPORT_INFO))) return;
+    std::array<int32_t, 18> fields{};
+    std::memcpy(fields.data(), record.constData(), sizeof fields);
+    QStringList lines;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.endsWith('\r') ? line.left(line.size() - 1) : line;
+        if (!trimmed.isEmpty() || !lines.isEmpty()) lines << CSjisText::ToQString(trimmed);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    m_sheet->SetReport(lines, fields);
+}
+
 void CTakuWnd::ToggleOpenHands() {
     if (m_pageMode == MODE_REPLAY) {
-        const bool twoLevels = !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
+        // The small table has no room for a wall laid out face up.
+        const bool small = Layout().tileSet == 1;
+        const bool twoLevels =
+            small || !Layout().wall || m_game == nullptr || m_game->AllYamaPai() == nullptr;
         m_openLevel = twoLevels ? (m_openLevel == 0 ? 1 : 0) : (m_openLevel + 1) % 3;
     } else if (m_pageMode == MODE_WATCH) {
+        // A room that hides the hands from spectators keeps them hidden.
+        if (CRoomCtrlIF::Instance().IsWatchFuse()) return;
         m_openLevel = m_openLevel == 0 ? 1 : 0;
     } else {
         return;
@@ -265,9 +311,14 @@ void CTakuWnd::ToggleOpenHands() {
 }
 
 void CTakuWnd::Rotate(int direction) {
-    (void)direction;
-    // The viewpoint belongs to the spectator client; the game page moves it and the view
-    // redraws from the new seat.
+    // The viewpoint belongs to the spectator client (a replay is one too): every position-based
+    // query then answers from the new seat.
+    auto* watcher = dynamic_cast<CMahjongWatcher*>(m_game);
+    if (watcher == nullptr || direction == 0) return;
+    if (direction < 0)
+        watcher->GoLeft();
+    else
+        watcher->GoRight();
     m_draw.Reset(m_game);
     ReloadPlayers();
     update();
@@ -391,11 +442,6 @@ bool CTakuWnd::IsSlotDimmed(int slot) const {
     const int sel = m_ops->GetSelState();
     if (sel != COperationCtrl::SEL_OFFERED && sel != COperationCtrl::SEL_CHOOSING) return false;
     return !m_ops->IsSlotUsable(slot);
-}
-
-void CTakuWnd::OnReport(const QByteArray& text, const QByteArray& record) {
-    if (m_sheet != nullptr) m_sheet->SetReportBytes(text, record);
-    update();
 }
 
 void CTakuWnd::mousePressEvent(QMouseEvent* e) {

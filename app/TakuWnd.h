@@ -77,21 +77,16 @@ public:
     // at hand (a tile outside every call candidate, a discard the swap-call rule forbids, a
     // riichi discard that breaks the wait).
     bool IsSlotDimmed(int slot) const;
-    // A game report arrived: the final ranking offers the user's report of the game. text is
-    // the room's Shift-JIS report text, record the 72-byte report record.
-    void OnReport(const QByteArray& text, const QByteArray& record);
+
+    // The report of the finished game for the personal report sheet: text lines (Shift-JIS,
+    // "\r\n" between lines) and the 72-byte report record.
+    void ShowReport(const QByteArray& text, const QByteArray& record);
 
     // Open hands (replay and spectator views): the next level of the toggle.
     void ToggleOpenHands();
     // Watch rotation: -1 one seat left, 1 right.
     void Rotate(int direction);
 
-signals:
-    // A click or the clock may have answered or changed the user's decision: the operation
-    // panel refreshes its buttons.
-    void OperationChanged();
-
-public:
     // The drawing clock; tests and benchmarks set a fixed time, 0 goes back to the real tick.
     void SetNow(uint32_t now) { m_fixedNow = now; }
     uint32_t Now() const;
@@ -107,6 +102,13 @@ public:
     const CTakuDrawCtrl& DrawCtrl() const { return m_draw; }
     bool IsAssist() const { return m_assist; }
     int GetOpenLevel() const { return m_openLevel; }
+    CUserInfoWnd* GetCard(int i) const { return i >= 0 && i < 4 ? m_cards[i] : nullptr; }
+    QPushButton* GetStartOkButton() const { return m_startOk; }
+
+signals:
+    // The user's decision changed from the table (a click, a wait request, the countdown's own
+    // action): panels showing the same decision refresh.
+    void OperationChanged();
 
 protected:
     // The geometry of a style. Every seat is described in its own frame: lx runs along the
@@ -181,7 +183,10 @@ private:
     void OnTimer1();
     void OnTimer2();
     void ReloadPlayers();
-    void QueueSound(int sound, int pos);
+    // Queues a table sound; a call of the player at position pos speaks in his voice.
+    void QueueSound(int sound, int pos = -1);
+    // The player cards of the room's members before the game, and the start vote's button.
+    void ShowCards();
     int SoundOption() const;
 
     // The operation control's side, in one place.

@@ -86,7 +86,7 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
     l.wallLift = small ? 4 : 5;
 }
 
-QRect CTakuWnd_Flat::StackRect(int side, int s, int tileSet) const {
+QRect CTakuWnd_Flat::StackRect(int side, int s, int tileSet, bool outer) const {
     const SLayout& l = m_layout;
     const bool even = (side & 1) == 0;
     int w = 0, h = 0;
@@ -94,7 +94,9 @@ QRect CTakuWnd_Flat::StackRect(int side, int s, int tileSet) const {
     const int along = even ? w : h;
     const int depth = even ? h : w;
     // The wall stands just outside the third row of discards.
-    const int d = PondFirstRow(side) - 2 * l.rowPitch[side & 1] - 6 - depth;
+    int d = PondFirstRow(side) - 2 * l.rowPitch[side & 1] - 6 - depth;
+    // The place a tile further out, where a wall laid out face up puts the upper tiles.
+    if (outer) d -= depth + 1;
     const int first = PondAlongCentre(side) - ((kStacks - 1) * l.wallPitch + along) / 2;
     return Map(side, first + s * l.wallPitch, d, along, depth);
 }
@@ -138,6 +140,10 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
     for (int i = 0; i < kans * 2 && i < 14; ++i)
         dead[i / 2][i % 2] = 0;
     const int tileSet = l.wallSet + (GetKyokuCount() % 2) * 2;
+    // A replay at the highest open level shows the wall face up: stack g from the break holds
+    // W[2g] on top and W[2g + 1] beneath (the dead wall's replacement tiles and indicators
+    // included), so both tiles are laid out, the upper one a tile further out.
+    const uint8_t* yama = GetOpenLevel() >= 2 ? GetGame()->AllYamaPai() : nullptr;
     for (int side = 0; side < 4; ++side) {
         for (int s = 0; s < kStacks; ++s) {
             // s counts from the seat's left end; j from its right end.
@@ -160,6 +166,12 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
                 lower = left[g] >= 1 ? 1 : 0;
             }
             const QRect r = StackRect(side, s, tileSet);
+            if (yama != nullptr) {
+                if (lower) WbnResDrawPai(&dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
+                const QRect u = StackRect(side, s, tileSet, true);
+                if (upper) WbnResDrawPai(&dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
+                continue;
+            }
             if (lower) WbnResDrawPai(&dc, r.x(), r.y(), 0, side, tileSet, true, true);
             if (upper) {
                 if (upTile != 0)

@@ -22,7 +22,7 @@ protected:
 
 private:
     void DrawWall(QPainter& dc);
-    QRect StackRect(int side, int s, int tileSet) const;
+    QRect StackRect(int side, int s, int tileSet, bool outer = false) const;
 
     bool m_small;
     SLayout m_layout;

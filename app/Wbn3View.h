@@ -21,5 +21,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The room was closed under the user: say so and return to the start page.
+    void OnRoomClosed(int code);
+
     std::unique_ptr<CPageCtrl> m_pageCtrl;
 };

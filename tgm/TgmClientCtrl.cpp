@@ -36,6 +36,10 @@ bool CTgmClientCtrl::TakeAIAnswer() {
     return false;
 }
 
+bool CTgmClientCtrl::PeekAIAnswer(CCmnData* out) {
+    return out != nullptr && m_decision && m_aiCtrl->GetAnswer(out);
+}
+
 void CTgmClientCtrl::ClearAnswer() {
     m_answer.Clear();
     m_answered = false;

@@ -42,6 +42,9 @@ public:
     bool SetAnswer(const STgmPacketView& packet);
     // The computer player's answer becomes the seat's answer.
     bool TakeAIAnswer();
+    // What the computer player would answer to the current stage packet (a whole client
+    // packet), leaving the seat's own answer alone; false when it has no decision to make.
+    bool PeekAIAnswer(CCmnData* out);
     bool IsAnswered() const { return m_answered; }
     // The stored answer, header included; empty when there is none.
     const CCmnData& GetAnswer() const { return m_answer; }

@@ -238,6 +238,12 @@ bool CZELTGM_ServerCtrl::IsSubstituted(int entry) {
     return seat && seat->IsSubstituted();
 }
 
+bool CZELTGM_ServerCtrl::GetAIAnswer(int entry, CCmnData* out) {
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    CTgmClientCtrl* seat = Seat(entry);
+    return seat && m_state != STATUS_ENTRY && seat->PeekAIAnswer(out);
+}
+
 void CZELTGM_ServerCtrl::DetachServer(CZELTGM_BaseServer* server) {
     std::lock_guard<CCmnMutex> guard(m_lock);
     if (m_server == server) m_server = nullptr;

@@ -94,6 +94,10 @@ public:
     ZELCMN_TIME GetEndTime();
     // Whether the computer player plays seat entry now (false outside 1..players).
     bool IsSubstituted(int entry);
+    // The answer seat entry's computer player has prepared for the current stage packet (a whole
+    // client packet, its seq in the header), whoever plays the seat: a demonstration lets the
+    // person's seat follow it. False when that seat has no decision to make.
+    bool GetAIAnswer(int entry, CCmnData* out);
 
     // Lets go of server (its destructor calls this): nothing calls it any more.
     void DetachServer(CZELTGM_BaseServer* server);

@@ -37,6 +37,13 @@ public:
         return false;
     }
 
+    int GetSalonRuleKind(int salonId) override { return salonId == salon ? salonRule : -1; }
+    QByteArray GetSalonName(int salonId) override { return salonId == salon ? salonName : QByteArray(); }
+    bool JoinLobby() override {
+        ++lobbyJoins;
+        return lobbyOk;
+    }
+
     // A saved user with a handle name in its member details.
     static SUserRecord MakeUser(const char* id, const char* password, const char* name) {
         SUserRecord user;
@@ -54,6 +61,11 @@ public:
     int reentry = 0;
     bool reentryOk = false;
     int logouts = 0;
+    int salon = 0;
+    int salonRule = -1;
+    QByteArray salonName;
+    bool lobbyOk = false;
+    int lobbyJoins = 0;
 };
 
 // Installs a fake link and restores the previous one at the end of the scope.

@@ -1,5 +1,7 @@
+#include "AppMessages.h"
 #include "BmpButton.h"
 #include "ChatWnd.h"
+#include "FakeServiceLink.h"
 #include "GameCtrl.h"
 #include "GamePage.h"
 #include "MainFrame.h"
@@ -12,6 +14,7 @@
 #include "SettingCtrl.h"
 #include "TakuSheetWnd.h"
 #include "TakuWnd.h"
+#include "UserInfoWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +22,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "MahjongClient.h"
 #include "MahjongReport.h"
@@ -49,6 +55,40 @@ std::array<int, 4> FinalPoints() {
     for (int seat = 0; seat < 4; ++seat)
         points[seat] = game->GetKyokuInf().point[seat];
     return points;
+}
+
+// A room at a table of salon 3, as the online side will report it.
+class CFakeRoom : public CRoomCtrlIF {
+public:
+    int GetSalonID() const override { return 3; }
+    int GetTakuNo() const override { return 7; }
+    int getSpeed() const override { return 2; }
+    bool CanStartOK() const override { return startOk; }
+    bool StartOK() override {
+        ++votes;
+        return true;
+    }
+    int GetMemberCount() const override { return static_cast<int>(members.size()); }
+    int GetTakuMembers(stWBNSVC_TAKUMEMBER_DETAIL out[4]) const override {
+        const int n = std::min(4, static_cast<int>(members.size()));
+        std::copy_n(members.begin(), n, out);
+        return n;
+    }
+    void SetGameCtrler(CMahjongClient* client) override {
+        CRoomCtrlIF::SetGameCtrler(client);
+        ++handovers;
+    }
+
+    std::vector<stWBNSVC_TAKUMEMBER_DETAIL> members;
+    bool startOk = true;
+    int votes = 0;
+    int handovers = 0;
+};
+
+stWBNSVC_TAKUMEMBER_DETAIL Member(const char* name) {
+    stWBNSVC_TAKUMEMBER_DETAIL detail{};
+    std::strncpy(detail.handleName, name, sizeof detail.handleName - 1);
+    return detail;
 }
 
 class GamePageTest : public ::testing::Test {
@@ -110,9 +150,11 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
         << page->GameTitle().toStdString();
     EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetKind(), CTakuSheetWnd::KIND_RANKING);
     EXPECT_EQ(page->GetReportsHanded(), 1);
-    // The report reaches the ranking, which then goes on to it.
     QCoreApplication::sendPostedEvents(page);
-    EXPECT_TRUE(page->GetTakuWnd()->Sheet()->HasReport());
+    EXPECT_TRUE(page->GetTakuWnd()->Sheet()->HasReport()) << "the ranking sheet offers the report";
+    // The seat was played by its computer player's answers, given through the window's controls.
+    EXPECT_GT(page->GetAutoplayFollowed(), 10);
+    EXPECT_EQ(page->GetAutoplayPlain(), 0);
     EXPECT_EQ(CRoomCtrlIF::Instance().GetReportRecord().size(), static_cast<int>(sizeof(WBN_REPORT_INFO)));
 
     // The log lies in the log save directory under the day's first name.
@@ -156,6 +198,93 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
     EXPECT_EQ(pages.GetLayoutMode(), 2);
     EXPECT_TRUE(page->GetChatLog()->isHidden());
     EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+// An online table before its game: the client waits in the room with the salon's rule, the
+// title names the table, the members' cards show, the start vote goes to the room, and leaving
+// returns to the lobby unless others wait at the table.
+TEST_F(GamePageTest, OnlineTableWaitsInItsRoom) {
+    ScopedFakeLink link;
+    link->salon = 3;
+    link->salonRule = 1;
+    link->salonName = "Sakura";
+    link->lobbyOk = true;
+    CFakeRoom room;
+    room.members = {Member("Alice"), Member("Bob")};
+    CRoomCtrlIF* previous = CRoomCtrlIF::Install(&room);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    for (int members : {3, 2}) {
+        SCOPED_TRACE(members);
+        room.members.resize(members, Member("Carol"));
+        ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_ONLINE));
+        CGamePage* page = Page();
+        CGameCtrl& ctrl = CGameCtrl::Instance();
+        ASSERT_NE(ctrl.GetGame(), nullptr);
+        EXPECT_EQ(ctrl.GetKind(), CGameCtrl::KIND_ONLINE);
+        EXPECT_EQ(room.GetGameCtrler(), ctrl.GetGame()) << "the client is handed to the room";
+        EXPECT_EQ(ctrl.GetRuleKind(), 1);
+        EXPECT_EQ(ctrl.GetTimeKind(), 2);
+        EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Tumvar 〓 Sakuraサロン 7卓 〓"));
+
+        CNotifyEvent::Post(page, CGamePage::MSG_MEMBERS, 0, 0);
+        QCoreApplication::sendPostedEvents(page);
+        EXPECT_EQ(page->GetState(), CGamePage::STATE_WAITING);
+        CTakuWnd* taku = page->GetTakuWnd();
+        EXPECT_EQ(taku->GetCard(0)->GetName(), QStringLiteral("Alice"));
+        EXPECT_EQ(taku->GetCard(1)->GetName(), QStringLiteral("Bob"));
+        EXPECT_EQ(taku->GetCard(3)->IsEmpty(), members < 4);
+        ASSERT_TRUE(taku->GetStartOkButton()->isEnabled());
+        const int votes = room.votes;
+        taku->GetStartOkButton()->click();
+        EXPECT_EQ(room.votes, votes + 1);
+        EXPECT_FALSE(taku->GetStartOkButton()->isEnabled());
+
+        // Three in the room: the table waits, so the page goes to the start page; two: back to
+        // the lobby.
+        const int joins = link->lobbyJoins;
+        CNotifyEvent::Post(page, CGamePage::MSG_LEAVE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() != CPageCtrl::PAGE_GAME; }, 60000));
+        EXPECT_EQ(pages.GetCurrentIndex(), members > 2 ? CPageCtrl::PAGE_MENU : CPageCtrl::PAGE_LOBBY);
+        EXPECT_EQ(link->lobbyJoins, joins + (members > 2 ? 0 : 1));
+        EXPECT_EQ(ctrl.GetGame(), nullptr);
+        EXPECT_EQ(room.GetGameCtrler(), nullptr) << "the room lets go of the client";
+    }
+    CRoomCtrlIF::Install(previous);
+}
+
+// The service closing the room under a running table: the error with its number, then the
+// start page, with the game ended and no page target left.
+TEST_F(GamePageTest, ClosedRoomSaysSoAndReturnsToTheStartPage) {
+    ScopedFakeLink link;
+    CFakeRoom room;
+    CRoomCtrlIF* previous = CRoomCtrlIF::Install(&room);
+    room.ClosedTarget().Set(m_frame->GetPageCtrl().GetView(), WbnMsg::ROOM_CLOSED);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_WATCH));
+    ASSERT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    room.OnRoomClosed(10054);
+    EXPECT_EQ(room.ChatTarget().GetWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() == CPageCtrl::PAGE_MENU; }, 60000));
+    EXPECT_EQ(m_boxes,
+              QStringList{QStringLiteral("通信エラー[10054]が発生しました。\n"
+                                         "インターネット接続状態を確認の上、再度ログインして下さい。")});
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+    CRoomCtrlIF::Install(previous);
+}
+
+// A salon the service does not know plays kind 0 with only the start points and the uma.
+TEST(GameCtrl, UnknownSalonGetsTheBareRule) {
+    ScopedFakeLink link;
+    CGameCtrl& ctrl = CGameCtrl::Instance();
+    ctrl.SetRuleFromSalon(42, 1);
+    EXPECT_EQ(ctrl.GetRuleKind(), 0);
+    EXPECT_EQ(ctrl.GetTimeKind(), 1);
+    SRule bare{};
+    bare.startPoint = 25000;
+    bare.umaBig = 20000;
+    bare.umaSmall = 10000;
+    EXPECT_EQ(std::memcmp(&ctrl.GetRule(), &bare, sizeof bare), 0);
+    ctrl.SetRule(0, 0);
 }
 
 TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {

@@ -38,11 +38,16 @@ public:
         }
     }
 
-    // The packet stream of the game played with this seed (played once per seed).
-    static const std::vector<uint8_t>& Stream(uint32_t seed) {
-        static std::map<uint32_t, std::vector<uint8_t>> streams;
-        auto it = streams.find(seed);
-        if (it != streams.end()) return it->second;
+    // The packet stream of the game played with this seed (played once per seed) and the walls
+    // of its hands, 136 bytes each.
+    struct SRecorded {
+        std::vector<uint8_t> stream;
+        std::vector<uint8_t> walls;
+    };
+    static const SRecorded& Recorded(uint32_t seed) {
+        static std::map<uint32_t, SRecorded> games;
+        auto it = games.find(seed);
+        if (it != games.end()) return it->second;
         CRecordingServer server;
         server.SetSeed(seed);
         server.SetComputerPause(false);
@@ -54,15 +59,25 @@ public:
             ctrl.SetTimeout(0, 0, 0);
             ctrl.StartUnattended(&rule, sizeof rule);
         }
-        return streams[seed] = server.stream;
+        const CCmnData& walls = server.GetHaifuLog();
+        SRecorded& game = games[seed];
+        game.stream = server.stream;
+        game.walls.assign(walls.Data(0), walls.Data(0) + walls.Size());
+        return game;
     }
+    static const std::vector<uint8_t>& Stream(uint32_t seed) { return Recorded(seed).stream; }
 
     explicit CTakuTestGame(uint32_t seed, int seki = 1)
-        : m_stream(Stream(seed)), m_watcher(&m_codes, 1124), m_ctrl(&m_watcher, nullptr, 0) {
+        : m_stream(Stream(seed)),
+          m_walls(Recorded(seed).walls),
+          m_watcher(&m_codes, 1124),
+          m_ctrl(&m_watcher, nullptr, 0) {
         m_watcher.SetSeki(seki);
     }
 
     CMahjongWatcher& Client() { return m_watcher; }
+    // The voice the details of member entry (1-4) give.
+    void SetVoice(int entry, int voice) { m_watcher.voices[entry] = voice; }
     bool AtEnd() const { return m_at + 24 > m_stream.size(); }
 
     // Feeds packets; every notification is handed to onCode (with its game state) after the
@@ -79,6 +94,9 @@ public:
             m_at += packet.bytes.size();
             bool done = false;
             for (const auto& [code, seq] : m_codes.items) {
+                // Like a replay, the client knows the wall of the hand it shows.
+                if (code == CMahjongClient::NOTIFY_KYOKU_START && (m_hands + 1) * 136 <= m_walls.size())
+                    m_watcher.wall = m_walls.data() + 136 * m_hands++;
                 if (onCode) onCode(StateOf(code), code, seq);
                 done = done || stop(code);
             }
@@ -101,14 +119,33 @@ private:
         }
         std::vector<uint8_t> stream;
     };
+    class CWallWatcher : public CMahjongWatcher {
+    public:
+        CWallWatcher(CMahjongNotifyTarget* target, int message)
+            : CZELTGM_BaseClient(TGM_ENTRY_WATCHER), CMahjongWatcher(target, message) {}
+        const uint8_t* AllYamaPai() override { return wall; }
+        // The members' details, with the voice of each entry when one is given.
+        const stWBNSVC_TAKUMEMBER_DETAIL* GetMemberInfo(int entry) override {
+            const stWBNSVC_TAKUMEMBER_DETAIL* detail = CMahjongWatcher::GetMemberInfo(entry);
+            if (detail == nullptr || entry < 1 || entry > 4 || voices[entry] < 0) return detail;
+            details[entry] = *detail;
+            details[entry].voice = static_cast<uint8_t>(voices[entry]);
+            return &details[entry];
+        }
+        const uint8_t* wall = nullptr;
+        int voices[5] = {-1, -1, -1, -1, -1};
+        stWBNSVC_TAKUMEMBER_DETAIL details[5]{};
+    };
     struct SCodes : CMahjongNotifyTarget {
         void Post(int, int code, uint32_t seq) override { items.emplace_back(code, seq); }
         std::vector<std::pair<int, uint32_t>> items;
     };
 
     const std::vector<uint8_t>& m_stream;
+    const std::vector<uint8_t>& m_walls;
     size_t m_at = 0;
+    size_t m_hands = 0;
     SCodes m_codes;
-    CMahjongWatcher m_watcher;
+    CWallWatcher m_watcher;
     CZELTGM_ClientCtrl m_ctrl;
 };

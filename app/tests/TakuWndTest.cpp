@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "../../engine/client/tests/MahjongClientFixture.h"
+#include "MahjongReport.h"
 #include "OperationCtrl.h"
 #include "SettingCtrl.h"
-#include "SjisText.h"
 #include "TakuSheetWnd.h"
 #include "TakuTestGame.h"
 #include "TakuWnd_Flat.h"
 #include "TakuWnd_Solid.h"
+#include "Yaku.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO)
 // A view bound to a spectator client fed with a real game; every notification goes through
 // the view as the game page would pass it.
 struct SScene {
-    explicit SScene(EStyle style, int seki = 1) : game(kSeed, seki), view(MakeView(style)) {
+    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO)
+        : game(kSeed, seki), view(MakeView(style, mode)) {
         view->SetGame(&game.Client());
     }
     bool To(int code, int n = 1) {
@@ -207,26 +209,65 @@ TEST(TakuWnd, ResultSheetShowsTheKindOfTheHandEnd) {
     EXPECT_TRUE(texts.contains(QStringLiteral("※順位結果※")));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const QString& t) { return t.startsWith(QStringLiteral("★")); }));
+}
 
-    // The ranking goes on to the user's report once the report has arrived.
+// A nine-terminals declaration names its declarer, but the sheet shows the abortive draw.
+TEST(TakuSheetWnd, NineTerminalsIsShownAsAnAbortiveDraw) {
+    mjtest::CClientTable t;
+    t.Start({"19m19p19s1234567z", "", "", ""});
+    SAgariInf result{};
+    result.cha = 1;
+    result.yaku[0][0] = YAKU_KYUUSYUKYUUHAI;
+    t.StageEnd({result});
+    CTakuSheetWnd sheet(nullptr);
+    sheet.SetGame(&t.client);
+    sheet.ShowKind(CTakuSheetWnd::KIND_RESULT);
+    const QStringList texts = sheet.Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("流局"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("九種九牌")));
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                             [](const QString& x) { return x.contains(QStringLiteral("符")); }));
+}
+
+// The game's report reaches the ranking sheet, whose "next" then shows it; its close asks the
+// page to leave.
+TEST(TakuWnd, ReportArrivesAtTheRankingSheet) {
+    SScene scene(FLAT_FULL);
+    while (scene.To(CMahjongClient::NOTIFY_GAME_END)) {
+    }
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
     sheet->ClickNext();
-    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
-    std::array<int32_t, 18> fields{};
-    fields[0] = 57;
-    fields[1] = 2;
-    fields[2] = 6;
-    const QByteArray record(reinterpret_cast<const char*>(fields.data()), sizeof fields);
-    scene.view->OnReport(QByteArray(), record.left(40));
-    EXPECT_FALSE(sheet->HasReport()) << "a short record is refused";
-    scene.view->OnReport(CSjisText::FromQString(QStringLiteral("第一行\r\n第二行")), record);
+    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING) << "nothing to show yet";
+    WBN_REPORT_INFO report{};
+    report.score = 123;
+    report.rank = 1;
+    report.kyokuCount = 9;
+    scene.view->ShowReport(QByteArray("first line\r\nsecond\r\n"),
+                           QByteArray(reinterpret_cast<const char*>(&report), sizeof report));
     ASSERT_TRUE(sheet->HasReport());
     sheet->ClickNext();
-    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_REPORT);
-    const QStringList report = sheet->Texts();
-    for (const QString& line :
-         {QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("得点　　　　　： ＋5700点"),
-          QStringLiteral("順位　　　　　： 2位")})
-        EXPECT_TRUE(report.contains(line)) << line.toStdString();
+    EXPECT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_REPORT);
+    const QStringList texts = sheet->Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("first line")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("second")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("得点　　　　　： ＋12300点")))
+        << texts.join('|').toStdString();
+}
+
+// The seat buttons of a spectator or replay move the viewpoint itself.
+TEST(TakuWnd, WatchRotationMovesTheViewedSeat) {
+    SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_WATCH);
+    ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+    CMahjongClient& client = scene.game.Client();
+    EXPECT_EQ(client.GetSeki(0), 1);
+    scene.view->Rotate(1);
+    EXPECT_EQ(client.GetSeki(0), 2);
+    scene.view->Rotate(-1);
+    scene.view->Rotate(-1);
+    EXPECT_EQ(client.GetSeki(0), 4);
+    EXPECT_EQ(scene.view->Member(0).GetScore(), client.GetPlayerCtrlInSeki(4)->GetPoint())
+        << "the plates follow the seat";
 }
 
 TEST(TakuSheetWnd, EqualScoresShareTheBetterRank) {
@@ -463,6 +504,39 @@ TEST_P(TakuWndStyles, ChoosingAChiDimsTheTilesOutsideEveryPair) {
 }
 
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
+// In a replay the open-hands toggle runs 0 -> 1 -> 2 -> 0 where the wall is drawn and known;
+// level 2 turns the wall face up. The small table has no wall: 0 <-> 1.
+TEST(TakuWnd, ReplayOpenLevelsTurnTheWallFaceUp) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetOpenLevel();
+    settings.SetOpenLevel(0);
+    {
+        SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_REPLAY);
+        ASSERT_TRUE(scene.Until(
+            [&](int code) { return code == CMahjongClient::NOTIFY_SUTE && MidGame(scene.game.Client()); }));
+        QImage shown[3];
+        scene.view->RenderTo(shown[0]);
+        for (int level : {1, 2}) {
+            scene.view->ToggleOpenHands();
+            EXPECT_EQ(scene.view->GetOpenLevel(), level);
+            EXPECT_EQ(settings.GetOpenLevel(), level) << "the level is kept for the process";
+            scene.view->RenderTo(shown[level]);
+            EXPECT_NE(shown[level], shown[level - 1]) << "level " << level;
+        }
+        SaveShot(shown[2], "replay_wall_open.png");
+        scene.view->ToggleOpenHands();
+        EXPECT_EQ(scene.view->GetOpenLevel(), 0);
+    }
+    {
+        SScene scene(FLAT_SMALL, 1, CTakuWnd::MODE_REPLAY);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+        scene.view->ToggleOpenHands();
+        scene.view->ToggleOpenHands();
+        EXPECT_EQ(scene.view->GetOpenLevel(), 0);
+    }
+    settings.SetOpenLevel(saved);
+}
+
 TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
     CSettingCtrl& settings = CSettingCtrl::Instance();
     const int saved = settings.GetSoundOption();
@@ -484,6 +558,47 @@ TEST(TakuWnd, SoundOptionTwoQueuesNothing) {
         std::unique_lock guard(lock);
         ASSERT_TRUE(played.wait_for(guard, std::chrono::seconds(30), [&] { return !sounds.empty(); }));
         EXPECT_EQ(sounds.front(), 2);
+    }
+    settings.SetSoundOption(saved);
+}
+
+// Calls speak in the caller's voice under option 0 and in the machine voice under option 1;
+// the other table sounds are never voiced.
+TEST(TakuWnd, CallsSpeakInTheCallersVoice) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetSoundOption();
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        settings.SetSoundOption(option);
+        std::mutex lock;
+        std::condition_variable played;
+        std::vector<std::pair<int, int>> sounds;
+        SScene scene(FLAT_FULL);
+        for (int entry = 1; entry <= 4; ++entry)
+            scene.game.SetVoice(entry, entry + 2);
+        scene.view->SetSoundPlayer([&](int sound, int voice) {
+            std::lock_guard guard(lock);
+            sounds.emplace_back(sound, voice);
+            played.notify_all();
+        });
+        // Up to the first call (chi, pon, kan, riichi or win) of the game.
+        ASSERT_TRUE(scene.Until([](int code) {
+            return code >= CMahjongClient::NOTIFY_PON && code <= CMahjongClient::NOTIFY_TUMOAGARI;
+        }));
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(played.wait_for(guard, std::chrono::seconds(30), [&] {
+            return std::any_of(sounds.begin(), sounds.end(), [](auto s) { return s.first >= 5; });
+        }));
+        for (const auto& [sound, voice] : sounds) {
+            if (sound < 5) {
+                EXPECT_EQ(voice, 0) << "sound " << sound;
+            } else if (option == 1) {
+                EXPECT_EQ(voice, 0) << "sound " << sound;
+            } else {
+                EXPECT_GE(voice, 3) << "sound " << sound;
+                EXPECT_LE(voice, 6) << "sound " << sound;
+            }
+        }
     }
     settings.SetSoundOption(saved);
 }

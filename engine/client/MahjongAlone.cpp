@@ -1,6 +1,7 @@
 #include "MahjongAlone.h"
 
 #include "MahjongServer.h"
+#include "TgmPacket.h"
 #include "WbnEngineDirs.h"
 #include "ZELTGM_AloneMgr.h"
 
@@ -27,6 +28,24 @@ bool CMahjongAlone::GameStart(const SRule* rule) {
     if (!m_realTime) m_manager->SetSpeed(0, 0, 0);
     // The server takes a start block of the record's full size as the rule set.
     return m_manager->GameStart(rule, static_cast<int>(sizeof(SRule)));
+}
+
+bool CMahjongAlone::GetComputerAnswer(SMjAnswer* out, uint32_t* seq) {
+    if (!out || !m_manager || !m_manager->GetServerCtrl()) return false;
+    CCmnData packet;
+    STgmPacketView view;
+    if (!m_manager->GetServerCtrl()->GetAIAnswer(GetEntryNo(), &packet) ||
+        !CTgmPacket::Parse(packet.Data(0), packet.Size(), &view))
+        return false;
+    if (view.head.type == TGM_PKT_PASS) {
+        *out = SMjAnswer{};
+        out->kind = MJ_ANSWER_PASS;
+    } else if (view.head.type != TGM_PKT_CLIENT_COMMAND ||
+               !MJ_DecodeAnswer(view.payload.data(), static_cast<int>(view.payload.size()), out)) {
+        return false;
+    }
+    if (seq) *seq = view.head.seq;
+    return true;
 }
 
 const WBN_REPORT_INFO* CMahjongAlone::GetReport() const {

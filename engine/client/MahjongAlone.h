@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MahjongClient.h"
+#include "MahjongProtocol.h"
 #include "MahjongReport.h"
 #include "Rule.h"
 
@@ -33,6 +34,11 @@ public:
     // from construction (an empty record before the game).
     const WBN_REPORT_INFO* GetReport() const;
     const stWBNSVC_REPORTYAKU* GetReportYaku() const;
+
+    // What the computer player behind the person's seat would answer to the record now on the
+    // table (demonstrations let the seat follow it), with that record's seq. False before the
+    // game, when the seat has nothing to decide, or for an answer that does not decode.
+    bool GetComputerAnswer(SMjAnswer* out, uint32_t* seq);
 
     CMahjongServer* GetServer() { return m_server.get(); }
     // Null before GameStart.

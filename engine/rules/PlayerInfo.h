@@ -19,7 +19,7 @@ struct stWBNSVC_TAKUMEMBER_DETAIL {
     uint8_t faceNo;          // 192: standard face, or 99 for the member's own picture
     uint8_t faceSet;         // 193
     uint8_t localMark;       // 194: kept when a newer copy of the record arrives
-    uint8_t reserved195;     // 195: carried as received
+    uint8_t voice;           // 195: voice of the member's calls (0 the machine voice, 1-6)
     int32_t point;           // 196: -1 when unknown
     int32_t money;           // 200: -1 when unknown
     uint16_t rating;         // 204: rating x 100

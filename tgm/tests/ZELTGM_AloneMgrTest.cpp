@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CountGameServer.h"
+#include "TgmPacket.h"
 #include "ZELTGM_AloneMgr.h"
 #include "ZELTGM_BaseClient.h"
 
@@ -23,6 +24,10 @@ public:
 
     std::atomic<int> decisions{0};
     std::atomic<int> substitutions{0};
+    // When set, every decision first asks what the seat's computer player would answer.
+    CZELTGM_AloneMgr* peek = nullptr;
+    std::atomic<int> advised{0};
+    std::atomic<int> wrongAdvice{0};
 
     bool OnGameStart(uint32_t, const void*, int, bool) override { return false; }
     bool OnGameEnd(uint32_t, const void*, int, bool) override { return false; }
@@ -46,7 +51,22 @@ private:
         if (!CCountGameAI::MustDecide(1, data, len)) return false;
         const uint8_t bytes[4] = {0, 0, 0x13, 0x89};  // 5001
         ++decisions;
+        if (peek != nullptr) Peek(seq);
         return SendCommand(seq, bytes, 4);
+    }
+    void Peek(uint32_t seq) {
+        CCmnData answer;
+        STgmPacketView view;
+        if (!peek->GetServerCtrl()->GetAIAnswer(1, &answer) ||
+            !CTgmPacket::Parse(answer.Data(0), answer.Size(), &view)) {
+            ++wrongAdvice;
+            return;
+        }
+        const bool seven001 = view.payload.size() == 4 && view.payload[2] == 0x1B && view.payload[3] == 0x59;
+        if (view.head.seq == seq && view.head.entry == 1 && seven001)
+            ++advised;
+        else
+            ++wrongAdvice;
     }
 };
 
@@ -79,6 +99,31 @@ TEST(ZELTGM_AloneMgr, SoloGameRunsToTheEndWithThePersonNeverSubstituted) {
     EXPECT_GE(person.decisions.load(), fromPerson);
     EXPECT_EQ(person.substitutions.load(), 0);
     EXPECT_FALSE(server.Log().empty()) << "the game log reaches SaveLog";
+}
+
+// The person's seat may ask what its computer player has prepared for the record it decides on.
+TEST(ZELTGM_AloneMgr, ThePersonsComputerPlayerAnswerCanBeAskedFor) {
+    CCountGameServer server(4);
+    CPersonClient person;
+    {
+        CZELTGM_AloneMgr alone(&server, &person);
+        person.peek = &alone;
+        alone.SetSpeed(0, 0, 0);
+        CCmnData none;
+        EXPECT_FALSE(alone.GetServerCtrl()->GetAIAnswer(1, &none)) << "nothing to decide before the game";
+        const uint8_t start[2] = {2, 5};
+        ASSERT_TRUE(alone.GameStart(start, 2));
+        ASSERT_TRUE(server.WaitEnd(kLongWait));
+        EXPECT_FALSE(alone.GetServerCtrl()->GetAIAnswer(9, &none));
+    }
+    EXPECT_GE(person.advised.load(), 2 * (1 + 2));
+    EXPECT_EQ(person.wrongAdvice.load(), person.decisions.load() - person.advised.load());
+    EXPECT_LE(person.wrongAdvice.load(), 2) << "only a stage's last result may name the person in vain";
+    for (const auto& a : server.Answers()) {
+        if (a.entry == 1) {
+            EXPECT_EQ(a.value, 5001) << "asking leaves the person's own answer alone";
+        }
+    }
 }
 
 TEST(ZELTGM_AloneMgr, DestroyingMidGameNeitherHangsNorCrashes) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CmnEvent.h"
 #include "CountGameServer.h"
@@ -160,7 +162,14 @@ TEST(ZELTGM_NetMgr, ChannelAddedAfterTheEntryPhaseRecoversTheTable) {
     // the current stage, and the client goes on from there.
     ASSERT_TRUE(Signalled(late.recovered));
     EXPECT_TRUE(Signalled(late.stageSeen));
-    EXPECT_NE(late.GetCtrlStatus(), CZELTGM_ClientCtrl::PHASE_NONE);
+    // The control reports no phase while it re-runs the recovered packets, which the stage
+    // just seen may still be part of: it must come out of that into the running game.
+    bool running = false;
+    for (int waited = 0; waited < kLimitMs && !running; waited += 10) {
+        running = late.GetCtrlStatus() != CZELTGM_ClientCtrl::PHASE_NONE;
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(running);
 }
 
 TEST(ZELTGM_NetMgr, DestroyingTheClientManagerWhilePacketsArriveIsSafeAndSubstitutesTheSeat) {

@@ -29,7 +29,7 @@ stWBNSVC_TAKUMEMBER_DETAIL SampleDetail() {
     d.faceNo = 99;
     d.faceSet = 1;
     d.localMark = 5;
-    d.reserved195 = 0x77;
+    d.voice = 0x77;
     d.point = 0x21222324;
     d.money = -1;
     d.rating = 0x3132;
