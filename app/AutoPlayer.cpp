@@ -115,7 +115,7 @@ void CAutoPlayer::PlainStep(COperationCtrl& ops) {
         // The first tile whose discard keeps the hand ready.
         ops.Command(COperationCtrl::CMD_RIITI);
         for (int slot = 0; slot <= MJ_TEHAI_MAX && ops.GetSelState() == COperationCtrl::SEL_CHOOSING; ++slot)
-            if (game.TehaiNoToHai(slot) != 0) ops.OnHandClick(slot);
+            if (ops.IsSlotUsable(slot)) ops.OnHandClick(slot);
         if (ops.GetSelState() == COperationCtrl::SEL_CHOOSING) ops.Command(COperationCtrl::CMD_RIITI);
     }
     if (!offered()) return;
