@@ -1,10 +1,13 @@
 #include "AppMessages.h"
 #include "BasePage.h"
+#include "BmpButton.h"
 #include "FakeServiceLink.h"
 #include "GamePage.h"
 #include "LaunchFile.h"
+#include "LoginPanel.h"
 #include "MainFrame.h"
 #include "MenuPage.h"
+#include "MenuPanel.h"
 #include "MsgRecorder.h"
 #include "NotifyEvent.h"
 #include "PageCtrl.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -181,6 +185,16 @@ TEST_F(PageSwitchTest, SettingsOkRebuildsOnlyWhenTheLayoutChanges) {
     EXPECT_EQ(pages.GetLayoutMode(), 3);
     EXPECT_EQ(frame->size(), QSize(785, 548));
     EXPECT_TRUE(pages.GetCurrentPage()->IsSmall());
+    // The new start page's panels come to rest inside the smaller window, menu buttons shown.
+    auto* rebuilt = qobject_cast<CMenuPage*>(pages.GetCurrentPage());
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rebuilt->GetAnimState() == CMenuPage::AnimState::AtRest; }, 60000));
+    EXPECT_EQ(rebuilt->width(), 785);
+    EXPECT_EQ(rebuilt->GetMenuPanel()->pos(), QPoint(785 - 155, 0));
+    EXPECT_EQ(rebuilt->GetLoginPanel()->pos(), QPoint(785 - 420, 65));
+    EXPECT_TRUE(rebuilt->GetMenuPanel()->isVisibleTo(rebuilt));
+    EXPECT_TRUE(rebuilt->GetMenuPanel()->GetButton(1)->isVisibleTo(rebuilt));
 }
 
 TEST_F(PageSwitchTest, TableListIsDisabledOnSmallScreens) {
