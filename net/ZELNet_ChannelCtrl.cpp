@@ -12,6 +12,7 @@ CZELNet_ChannelCtrl::~CZELNet_ChannelCtrl() {
     // The deleter goes first so it cannot remove channels from a control being torn down.
     m_deleter.StopThread(-1);
     RemoveAllChannel();
+    DeleteRemoved();
     if (CZELNet_ServerIF* ifc = m_if.exchange(nullptr)) ifc->AttachChannelCtrl(nullptr);
 }
 
@@ -79,11 +80,25 @@ CZELNet_ServerChannel* CZELNet_ChannelCtrl::RemoveChannel(int no) {
         } catch (...) {
         }
     }
-    return Remove(no);
+    CZELNet_ServerChannel* removed = Remove(no);
+    DeleteRemoved();
+    return removed;
 }
 
 void CZELNet_ChannelCtrl::RemoveAllChannel() {
     RemoveAll();
+    DeleteRemoved();
+}
+
+void CZELNet_ChannelCtrl::DeleteRemoved() {
+    std::vector<CZELNet_ServerChannel*> removed;
+    Guarded([&] { removed.swap(m_removed); });
+    for (CZELNet_ServerChannel* ch : removed) {
+        try {
+            delete ch;
+        } catch (...) {
+        }
+    }
 }
 
 void CZELNet_ChannelCtrl::OnConnect(int no) {
@@ -126,7 +141,8 @@ void CZELNet_ChannelCtrl::OnRemovePtr(int no, CZELNet_ServerChannel* ch) {
     try {
         // Even a permanent channel that stays alive must stop reporting to this control.
         ch->DetachCtrl();
-        if (!ch->IsPermanent()) delete ch;
+        // Deleted once the table's lock is released (DeleteRemoved).
+        if (!ch->IsPermanent()) m_removed.push_back(ch);
     } catch (...) {
     }
 }

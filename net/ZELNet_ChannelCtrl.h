@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "CmnCounter.h"
 #include "CmnDataThread.h"
@@ -39,8 +40,13 @@ protected:
 
 private:
     static void OnDeleterData(void* user, const void* data, int len);
+    // Deletes the channels taken out of the table, outside the table's lock: a transport's end
+    // may wait for its own delivery thread, which may be waiting for a lock whose holder is
+    // sending through this table.
+    void DeleteRemoved();
 
     std::atomic<CZELNet_ServerIF*> m_if{nullptr};
     CCmnCounter m_counter{0};
     CCmnDataThread m_deleter;
+    std::vector<CZELNet_ServerChannel*> m_removed;  // under the table's lock
 };
