@@ -119,6 +119,44 @@ TEST(ZELNetChannelCtrl, PermanentChannelsSurviveRemoval) {
     permanent.NotifyDataRecv("late", 4);
 }
 
+// A transport end whose destruction waits for a thread of its own that sends to every channel
+// (as a delivery thread does through the server): removing it must not hold the table's lock
+// while it dies, or that thread can never get in.
+TEST(ZELNetChannelCtrl, AChannelDyingMayWaitForAThreadThatSendsThroughTheTable) {
+    struct SSender {
+        CCmnEvent sent;
+        std::thread thread;
+        bool finishedInTime = false;
+    } sender;
+    class CWaitingChannel : public FakeChannel {
+    public:
+        CWaitingChannel(CZELNet_ChannelCtrl* ctrl, SSender* sender)
+            : FakeChannel(false, nullptr), m_ctrl(ctrl), m_sender(sender) {}
+        ~CWaitingChannel() override {
+            CZELNet_ChannelCtrl* ctrl = m_ctrl;
+            SSender* sender = m_sender;
+            sender->thread = std::thread([ctrl, sender] {
+                ctrl->SendData(0, "x", 1, false);
+                sender->sent.Set();
+            });
+            sender->finishedInTime = sender->sent.Wait(kLongWait) == CCmnEvent::WAIT_SIGNALLED;
+        }
+
+    private:
+        CZELNet_ChannelCtrl* m_ctrl;
+        SSender* m_sender;
+    };
+    CZELNet_ChannelCtrl ctrl;
+    auto* other = new FakeChannel(false, nullptr);
+    ctrl.AddChannel(other);
+    ctrl.RemoveChannel(ctrl.AddChannel(new CWaitingChannel(&ctrl, &sender)));
+    EXPECT_TRUE(sender.finishedInTime);
+    // However long it took, the sender is done before the table goes.
+    EXPECT_EQ(sender.sent.Wait(kLongWait), CCmnEvent::WAIT_SIGNALLED);
+    if (sender.thread.joinable()) sender.thread.join();
+    EXPECT_EQ(other->sent, std::vector<std::string>{"x"});
+}
+
 TEST(ZELNetChannelCtrl, DisconnectRemovesTheChannelOnTheDeleterThread) {
     CZELNet_ChannelCtrl ctrl;
     struct Server : RecordingServer {
