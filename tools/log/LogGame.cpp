@@ -198,6 +198,15 @@ bool CLogGame::IsWin(const SAgariInf& result) {
            id != YAKU_NAGASIMANGAN && !(id >= YAKU_KYUUSYUKYUUHAI && id <= YAKU_SUUNINRIITI);
 }
 
+bool CLogGame::HasRiichi(const SAgariInf& result) {
+    for (int i = 0; i < MJ_YAKU_MAX && result.yaku[i][0] != 0; ++i) {
+        const int id = result.yaku[i][0];
+        if (id == YAKU_RIITI || id == YAKU_DABURII || id == YAKU_OPENRIITI || id == YAKU_OPENDABURII)
+            return true;
+    }
+    return false;
+}
+
 SDoraInf CLogGame::LastDora(const SLogHand& hand) {
     SDoraInf dora = hand.start.dora;
     for (const SLogAction& a : hand.actions) {

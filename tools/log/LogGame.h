@@ -59,6 +59,8 @@ public:
     // Whether a result record is a win (not a chombo, an abortive or an exhaustive draw, and
     // not nagashi mangan, which is settled like a draw).
     static bool IsWin(const SAgariInf& result);
+    // Whether a result lists a riichi (plain, double or open), which makes its ura dora count.
+    static bool HasRiichi(const SAgariInf& result);
     // The visible wall after the hand's last draw (the hand start's when nobody drew).
     static SDoraInf LastDora(const SLogHand& hand);
 

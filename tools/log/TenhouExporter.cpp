@@ -99,15 +99,6 @@ void WriteItems(CJsonWriter& w, const std::vector<TItem>& items) {
     w.EndArray();
 }
 
-bool HasRiichi(const SAgariInf& r) {
-    for (int i = 0; i < MJ_YAKU_MAX && r.yaku[i][0] != 0; ++i) {
-        const int id = r.yaku[i][0];
-        if (id == YAKU_RIITI || id == YAKU_DABURII || id == YAKU_OPENRIITI || id == YAKU_OPENDABURII)
-            return true;
-    }
-    return false;
-}
-
 // The limit's name without its parentheses; a counted yakuman is shown as a yakuman.
 std::string LimitName(int mangan) {
     if (mangan == MANGAN_KAZOE) mangan = MANGAN_YAKUMAN;
@@ -177,7 +168,8 @@ void WriteHand(CJsonWriter& w, const SLogHand& hand, const SRule& rule) {
     const int shown = rule.kanDoraNasi != 0 ? 1 : std::clamp(dora.doraCount, 1, 5);
     bool riichiWin = false;
     for (int i = 0; hand.ended && i < hand.end.count; ++i)
-        riichiWin = riichiWin || (CLogGame::IsWin(hand.end.result[i]) && HasRiichi(hand.end.result[i]));
+        riichiWin =
+            riichiWin || (CLogGame::IsWin(hand.end.result[i]) && CLogGame::HasRiichi(hand.end.result[i]));
     const int uraShown = !riichiWin || rule.uraDoraNasi != 0 ? 0 : rule.kanUraNasi != 0 ? 1 : shown;
 
     w.BeginArray();
