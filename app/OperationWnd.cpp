@@ -32,6 +32,22 @@ void COperationWnd::PostToPage(int message, qintptr wparam, qintptr lparam) {
     CNotifyEvent::Post(m_page ? m_page.data() : parentWidget(), message, wparam, lparam);
 }
 
+bool COperationWnd::ViewSlot(int slot) {
+    switch (slot) {
+        case 7:
+            PostToPage(MSG_OPEN_HANDS);
+            return true;
+        case 8:
+            PostToPage(MSG_WATCH_SEAT, -1);
+            return true;
+        case 9:
+            PostToPage(MSG_WATCH_SEAT, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool COperationWnd::event(QEvent* event) {
     if (event->type() == CNotifyEvent::EventType()) {
         const auto* notify = static_cast<CNotifyEvent*>(event);

@@ -39,6 +39,9 @@ protected:
     // A button of the slot was clicked.
     virtual void OnSlot(int slot) = 0;
     void PostToPage(int message, qintptr wparam = 0, qintptr lparam = 0);
+    // The view buttons shared by the replay and spectator panels: 7 open hands, 8 the seat to
+    // the left, 9 the seat to the right. False for any other slot.
+    bool ViewSlot(int slot);
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -79,16 +79,8 @@ void COperationWnd_Log::OnSlot(int slot) {
         case 6:
             m_replay->Skip();
             break;
-        case 7:
-            PostToPage(MSG_OPEN_HANDS);
-            break;
-        case 8:
-            PostToPage(MSG_WATCH_SEAT, -1);
-            break;
-        case 9:
-            PostToPage(MSG_WATCH_SEAT, 1);
-            break;
         default:
+            ViewSlot(slot);
             break;
     }
     Refresh();

@@ -26,17 +26,5 @@ void COperationWnd_Watch::SetWatchFuse(bool on) {
 }
 
 void COperationWnd_Watch::OnSlot(int slot) {
-    switch (slot) {
-        case 7:
-            PostToPage(MSG_OPEN_HANDS);
-            break;
-        case 8:
-            PostToPage(MSG_WATCH_SEAT, -1);
-            break;
-        case 9:
-            PostToPage(MSG_WATCH_SEAT, 1);
-            break;
-        default:
-            break;
-    }
+    ViewSlot(slot);
 }
