@@ -220,7 +220,7 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
                 QueueSound(m_member[pos].OnCode(m_game, code, now), pos);
             ReloadPlayers();
             if (m_game != nullptr && !m_game->AmTumoBan() && m_game->GetSelCommandCount() > 0 && m_assist &&
-                (m_ops == nullptr || !m_ops->IsAutoPass()))
+                !m_ops->IsAutoPass())
                 QueueSound(4);
             else if (code == CMahjongClient::NOTIFY_SUTE)
                 QueueSound(3);
