@@ -20,4 +20,9 @@ WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev li
     clang libclang-rt-14-dev
     qt6-base-dev qt6-multimedia-dev libgl-dev fonts-ipafont-gothic fonts-noto-cjk)
 
+# Reads a build's output and keeps one line of progress ("[12/360]") on the terminal.
+wbn_build_progress() {
+    awk '/^\[[0-9]+\/[0-9]+\]/ { printf "\r  %s", $1; fflush(); shown = 1 } END { if (shown) printf "\n" }'
+}
+
 wbn_jobs() { nproc 2>/dev/null || echo 2; }
