@@ -759,14 +759,19 @@ TEST(MahjongServer, CountersAndSticksGoToTheWinner) {
             t.EndHand();
             ASSERT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_RYUUKYOKU) << c.name;
         }
-        SWallPlan nagashi = Hands(1, {2, 3, 4});
-        nagashi.draws = {"5m", "111222333444555666z", "5s", "5p"};
         if (c.how == Nagashi) {
+            // Seat 2 draws and throws only honours.
+            SWallPlan nagashi = Hands(1, {2, 3, 4});
+            nagashi.draws = {"5m", "111222333444555666z", "5s", "5p"};
             t.StartHand(&nagashi);
         } else {
             t.StartHand();
         }
         ASSERT_EQ(t.Kyoku().honba, 2) << c.name;
+        ASSERT_EQ(t.Point(1), 25000);
+        ASSERT_EQ(t.Point(2), 24000);
+        ASSERT_EQ(t.Point(3), 24000);
+        ASSERT_EQ(t.Point(4), 25000);
         ASSERT_EQ(t.Kyoku().kyoutaku, 2) << c.name;
         ASSERT_EQ(t.Kyoku().oya, 1) << c.name;
         const int winner = c.result.cha;
