@@ -495,7 +495,10 @@ bool CBaCtrl::IsOyaWinner() const {
 }
 
 // The first winner takes the sticks on the table and the counters: 300 each from the player
-// who dealt in, or 100 each from every other player on a self-drawn win.
+// who dealt in by ron, or 100 each from every other player on a self-drawn win. A self-drawn
+// yakuman with a responsible player names him in furikomi although nobody dealt in, so whether
+// the win was by ron is read from the table: the winner is not the seat whose turn it was (a
+// ron on its discard or its kan). Nagashi mangan names nobody and is paid as self-drawn.
 void CBaCtrl::SettleAgari() {
     SAgariInf& first = m_results[0];
     const int winner = first.cha;
@@ -503,7 +506,7 @@ void CBaCtrl::SettleAgari() {
         const int honba = m_kyoku.honba;
         first.move[winner - 1] += m_kyoku.kyoutaku * 1000 + 300 * honba;
         const int payer = first.furikomi;
-        if (IsSeat(payer) && payer != winner) {
+        if (winner != m_kyoku.tumoBan && IsSeat(payer) && payer != winner) {
             first.move[payer - 1] -= 300 * honba;
         } else {
             for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {

@@ -32,6 +32,28 @@ SWallPlan Hands(int oya, std::set<int> tenpai) {
     return plan;
 }
 
+// A yakuman of `unit` with a responsible player, paid as the winner's client reports it: by ron
+// on `discarder`'s tile the responsible player and the discarder pay half each; self-drawn
+// (discarder 0) the responsible player pays it all and is the one named as having dealt in.
+SAgariInf Pao(int winner, int responsible, int discarder, int unit) {
+    SAgariInf a{};
+    a.cha = winner;
+    a.mangan = MANGAN_YAKUMAN;
+    a.yaku[0][0] = YAKU_DAISANGEN;
+    a.move[winner - 1] = unit;
+    if (discarder != 0) {
+        a.furikomi = discarder;
+        a.point = unit;
+        a.move[responsible - 1] -= unit / 2;
+        a.move[discarder - 1] -= unit / 2;
+    } else {
+        a.furikomi = responsible;
+        a.point = unit == 48000 ? unit / 3 : unit / 2 + unit / 4;
+        a.move[responsible - 1] -= unit;
+    }
+    return a;
+}
+
 std::array<int, 4> Points(const SMjStageEnd& end) {
     return {end.point[0], end.point[1], end.point[2], end.point[3]};
 }
@@ -421,33 +443,68 @@ TEST(MahjongServer, NineTerminalsAbortOnlyUnderItsRule) {
     }
 }
 
-TEST(MahjongServer, FourSameWindsAbortAfterTheFourthDiscard) {
+// Four discards of one wind in the first go-around abort the hand. A different tile, a first
+// discard that is no wind, or a call in between (with four copies of a wind, the only call that
+// can come between its four discards is a kan) breaks the run.
+TEST(MahjongServer, FourSameWindsAbortUnlessSomethingBreaksTheRun) {
     struct Case {
+        const char* name;
         int rule;
-        bool riichiLast;  // the fourth wind is a riichi declaration
+        std::array<std::string, 4> draws;
+        int discards;     // in turn order from the dealer
+        bool kan;         // seat 2 makes a concealed kan of 2p on its first draw
+        bool riichiLast;  // the last discard is a riichi declaration
+        int count;        // the four-wind counter after the last discard
         bool abort;
     };
-    for (const Case c : {Case{1, false, true}, Case{1, true, true}, Case{0, false, false}}) {
+    const std::vector<Case> cases = {
+        {"four easts", 1, {"1z", "1z", "1z", "1z"}, 4, false, false, 4, true},
+        {"the fourth east declares riichi", 1, {"1z", "1z", "1z", "1z"}, 4, false, true, 4, true},
+        {"rule off", 0, {"1z", "1z", "1z", "1z"}, 4, false, false, 4, false},
+        {"a south among the easts", 1, {"1z", "1z", "2z", "1z"}, 4, false, false, 0, false},
+        {"a first discard that is no wind", 1, {"5z1z", "1z", "1z", "1z"}, 5, false, false, 0, false},
+        {"a concealed kan before the second east", 1, {"1z", "5z", "1z", "1z"}, 4, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
         CServerTable t;
         t.rule.suufuuRenda = c.rule;
         t.StartGame();
-        SWallPlan plan = Hands(1, {1, 2, 3, 4});
-        plan.draws = {"1z", "1z", "1z", "1z"};
+        SWallPlan plan = Hands(1, {1, 3, 4});
+        plan.hands[1] = "123s456s789s2222p";
+        plan.draws = c.draws;
+        if (c.kan) plan.rinsyan = "1z";
         t.StartHand(&plan);
-        t.PassUntilDiscardBy(3);
-        t.Step();
-        if (c.riichiLast) {
-            t.Step({{4, Riiti(4, T("1z"))}});
-            ASSERT_EQ(t.Commands().chosen.cmd, CMD_RIITI);
-        } else {
-            t.Step();
-            ASSERT_EQ(t.Discarded().tile, T("1z"));
+        for (int n = 1; n <= c.discards; ++n) {
+            const int seat = (n - 1) % 4 + 1;
+            if (n > 1) {
+                ASSERT_FALSE(t.Step()) << c.name;
+                ASSERT_EQ(t.Drawn().seat, seat) << c.name;
+            }
+            if (seat == 2 && c.kan) {
+                const int p2 = T("2p");
+                t.Step({{2, Naki(2, FUURO_ANKAN, 2, p2, {p2, p2, p2})}});
+                ASSERT_EQ(t.Commands().chosen.fuuro.type, FUURO_ANKAN) << c.name;
+                ASSERT_FALSE(t.Step()) << c.name;
+                ASSERT_EQ(t.Drawn().tile, T("1z")) << c.name;
+            }
+            if (n == c.discards && c.riichiLast) {
+                t.Step({{seat, Riiti(seat, T("1z"))}});
+                ASSERT_EQ(t.Commands().chosen.cmd, CMD_RIITI) << c.name;
+            } else {
+                ASSERT_FALSE(t.Step()) << c.name;
+                // The seat's own draw goes out again (after the kan, the replacement tile).
+                const int drawn = seat == 2 && c.kan ? T("1z") : Hai(c.draws[seat - 1])[(n - 1) / 4];
+                ASSERT_EQ(t.Discarded().tile, drawn) << c.name;
+            }
         }
-        EXPECT_EQ(t.Ba().GetSuufuuCount(), 4);
-        EXPECT_EQ(t.Step(), c.abort);
-        if (!c.abort) continue;
-        EXPECT_EQ(t.EndHand().result[0].yaku[0][0], YAKU_SUUFUURENDA);
-        EXPECT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_ABORT);
+        EXPECT_EQ(t.Ba().GetSuufuuCount(), c.count) << c.name;
+        EXPECT_EQ(t.Step(), c.abort) << c.name;
+        if (!c.abort) {
+            EXPECT_EQ(t.StepKind(), MJ_STEP_TUMO) << c.name;
+            continue;
+        }
+        EXPECT_EQ(t.EndHand().result[0].yaku[0][0], YAKU_SUUFUURENDA) << c.name;
+        EXPECT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_ABORT) << c.name;
     }
 }
 
@@ -637,6 +694,108 @@ TEST(MahjongServer, NagashiManganIsSettledAsAWin) {
     t.StartHand();
     EXPECT_EQ(t.Kyoku().oya, 2);
     EXPECT_EQ(t.Kyoku().honba, 0);
+}
+
+// Two counters and two riichi sticks on the table (seats 2 and 3 declared riichi in an
+// exhaustive draw where everybody waited, and a second such draw followed; the dealer, seat 1,
+// kept the deal both times), then the hand below. The first winner takes the 2000 in sticks and
+// 300 per counter: 600 from the player who dealt in by ron, 200 from each other player on a
+// self-drawn win (nagashi mangan too), also when a responsible player pays the whole yakuman.
+TEST(MahjongServer, CountersAndSticksGoToTheWinner) {
+    enum How { SelfDrawn, ByRon, Nagashi };
+    struct Case {
+        const char* name;
+        How how;
+        SAgariInf result;  // what the winner's client sent (unused for nagashi)
+        std::array<int, 4> points;
+    };
+    // Before the hand: 25000, 24000, 24000, 25000.
+    const std::vector<Case> cases = {
+        // Seat 1: 25000 + 6000 + 2000 + 600; seats 2-4: -2000 - 200 each.
+        {"dealer self-drawn, 2000 each", SelfDrawn, Tsumo(1, 2000), {33600, 21800, 21800, 22800}},
+        // Seat 3: 24000 + 4000 + 2000 + 600; the dealer -2000 - 200; seats 2 and 4: -1000 - 200.
+        {"non-dealer self-drawn, 2000 and 1000",
+         SelfDrawn,
+         WithMoves(Tsumo(3, 1000), {-2000, -1000, 4000, -1000}),
+         {22800, 22800, 30600, 23800}},
+        // Seat 2: 24000 + 3900 + 2000 + 600; seat 1: 25000 - 3900 - 600.
+        {"ron of 3900 on the dealer", ByRon, Ron(2, 1, 3900), {20500, 30500, 24000, 25000}},
+        // Seat 2: 24000 + 32000 + 2000 + 600; seat 3 pays the yakuman, -32000 - 200; seats 1 and
+        // 4: -200 each.
+        {"non-dealer yakuman self-drawn, seat 3 responsible",
+         SelfDrawn,
+         Pao(2, 3, 0, 32000),
+         {24800, 58600, -8200, 24800}},
+        // Seat 1: 25000 + 48000 + 2000 + 600; seat 4: 25000 - 48000 - 200; seats 2 and 3: -200.
+        {"dealer yakuman self-drawn, seat 4 responsible",
+         SelfDrawn,
+         Pao(1, 4, 0, 48000),
+         {75600, 23800, 23800, -23200}},
+        // Seat 2: 24000 + 32000 + 2000 + 600; seat 1 dealt in: 25000 - 16000 - 600; seat 3:
+        // 24000 - 16000.
+        {"non-dealer yakuman by ron on the dealer, seat 3 responsible",
+         ByRon,
+         Pao(2, 3, 1, 32000),
+         {8400, 58600, 8000, 25000}},
+        // Seat 2: 24000 + 8000 + 2000 + 600; the dealer -4000 - 200; seats 3 and 4: -2000 - 200.
+        {"nagashi mangan by seat 2", Nagashi, SAgariInf{}, {20800, 34600, 21800, 22800}},
+    };
+    for (const Case& c : cases) {
+        CServerTable t;
+        t.rule.nagasiMangan = 1;
+        t.StartGame();
+        for (int h = 0; h < 2; ++h) {
+            SWallPlan all = Hands(1, {1, 2, 3, 4});
+            all.draws = {"", "5z", "6z", ""};
+            t.StartHand(&all);
+            if (h == 0) {
+                t.Step();  // the dealer discards
+                t.Step();  // seat 2 draws
+                t.Step({{2, Riiti(2, T("5z"))}});
+                t.Step();  // seat 3 draws
+                t.Step({{3, Riiti(3, T("6z"))}});
+            }
+            t.PassToEnd();
+            t.EndHand();
+            ASSERT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_RYUUKYOKU) << c.name;
+        }
+        if (c.how == Nagashi) {
+            // Seat 2 draws and throws only honours.
+            SWallPlan nagashi = Hands(1, {2, 3, 4});
+            nagashi.draws = {"5m", "111222333444555666z", "5s", "5p"};
+            t.StartHand(&nagashi);
+        } else {
+            t.StartHand();
+        }
+        ASSERT_EQ(t.Kyoku().honba, 2) << c.name;
+        ASSERT_EQ(t.Point(1), 25000);
+        ASSERT_EQ(t.Point(2), 24000);
+        ASSERT_EQ(t.Point(3), 24000);
+        ASSERT_EQ(t.Point(4), 25000);
+        ASSERT_EQ(t.Kyoku().kyoutaku, 2) << c.name;
+        ASSERT_EQ(t.Kyoku().oya, 1) << c.name;
+        const int winner = c.result.cha;
+        if (c.how == SelfDrawn) {
+            if (winner != 1) {
+                t.PassUntilDiscardBy(winner - 1);
+                t.Step();
+                ASSERT_EQ(t.Drawn().seat, winner) << c.name;
+            }
+            t.Step({{winner, Win(c.result)}});
+        } else if (c.how == ByRon) {
+            t.PassUntilDiscardBy(c.result.furikomi);
+            t.Step({{winner, Win(c.result)}});
+        }
+        t.PassToEnd();
+        const SMjStageEnd end = t.EndHand();
+        EXPECT_EQ(t.Ba().GetResultKind(), CBaCtrl::RESULT_AGARI) << c.name;
+        EXPECT_EQ(Points(end), c.points) << c.name;
+        EXPECT_EQ(t.Kyoku().kyoutaku, 0) << c.name;
+        int sum = 0;
+        for (int p : end.point)
+            sum += p;
+        EXPECT_EQ(sum, 100000) << c.name;
+    }
 }
 
 TEST(MahjongServer, ChomboReturnsThePaidSticksAndKeepsDealerAndCounters) {
