@@ -327,7 +327,10 @@ TEST(CalcEvaluator, SituationsPlayedInAGamesOrder) {
         SCOPED_TRACE(c.args);
         SAgariInf a;
         std::string error;
-        ASSERT_TRUE(CCalcEvaluator::Score(Request(c.args), &a, &error)) << error;
+        if (!CCalcEvaluator::Score(Request(c.args), &a, &error)) {
+            ADD_FAILURE() << error;
+            continue;
+        }
         Yaku got;
         for (int i = 0; i < MJ_YAKU_MAX && a.yaku[i][0]; ++i)
             got.emplace_back(a.yaku[i][0], a.yaku[i][1]);
