@@ -184,7 +184,7 @@ constexpr const char* kSituation =
     "                        with --tsumo\n"
     "  --seat-wind E|S|W|N   default S; E is the dealer\n"
     "  --round-wind E|S|W|N  default E\n"
-    "  --dora IND  --ura IND indicator tiles, repeatable (--ura needs riichi)\n"
+    "  --dora IND, --ura IND indicator tiles, repeatable (--ura needs riichi)\n"
     "  --aka                 red fives in play (implied by a red five)\n"
     "  --honba N  --rule 0-4\n"
     "Flags no game can combine are refused (for example --first-turn with --riichi).\n";
