@@ -13,11 +13,11 @@ int main(int argc, char** argv) {
     SCalcRequest request;
     std::string error;
     if (!ParseCalcRequest(args, &request, &error)) {
-        std::fprintf(stderr, "wbn-calc: %s\n\n%s", error.c_str(), CalcUsage());
+        std::fprintf(stderr, "wbn-calc: %s\n\n%s", error.c_str(), CalcUsageFor(args).c_str());
         return 2;
     }
     if (request.help) {
-        std::fputs(CalcUsage(), stdout);
+        std::fputs((request.helpAll ? CalcUsage() : CalcUsage(request.mode)).c_str(), stdout);
         return 0;
     }
     if (request.mode == SCalcRequest::MODE_WAITS) {

@@ -90,22 +90,121 @@ bool CheckTileCounts(const SCalcRequest& r, std::string* error) {
     return true;
 }
 
+// Refuses situations no game can have. The evaluator plays the rest in a game's order: calls
+// and kans made before a riichi, the riichi, concealed kans declared after it, the win.
+bool CheckSituation(const SCalcRequest& r, std::string* error) {
+    auto fail = [&](const char* why) {
+        *error = why;
+        return false;
+    };
+    const auto has = [&](auto pred) { return std::any_of(r.melds.begin(), r.melds.end(), pred); };
+    const bool anyKan = has([](const SCalcMeld& m) { return m.type >= FUURO_ANKAN; });
+    const bool open = has([](const SCalcMeld& m) { return m.type != FUURO_ANKAN; });
+    const bool riichi = r.riichi || r.doubleRiichi;
+    if (r.riichi && r.doubleRiichi) return fail("--riichi and --double-riichi exclude each other");
+    if (riichi && open)
+        return fail("riichi needs a closed hand: chi, pon, open and added kans make it impossible");
+    if (r.ippatsu && !riichi) return fail("--ippatsu needs --riichi or --double-riichi");
+    if (r.ippatsu && r.rinshan)
+        return fail(
+            "--ippatsu and --rinshan exclude each other: the kan after the riichi is a call, which ends "
+            "ippatsu");
+    if (r.ippatsu && r.chankan)
+        return fail(
+            "--ippatsu and --chankan exclude each other: the robbed added kan is a call, which ends ippatsu");
+    if (r.ippatsu && r.doubleRiichi && anyKan)
+        return fail(
+            "--double-riichi --ippatsu with a kan: the kan is a call either before the first discard "
+            "(no double riichi) or between the riichi and the win (no ippatsu)");
+    if (r.ippatsu && r.haitei && !r.tsumo)
+        return fail(
+            "--ippatsu and houtei (--haitei by ron) exclude each other: riichi needs four tiles left in "
+            "the wall, so the own draw of the last tile ends the go-around at the latest");
+    if (r.ippatsu && r.haitei && r.doubleRiichi)
+        return fail(
+            "--double-riichi --ippatsu --haitei: the wall is far from empty one go-around after the "
+            "first discard");
+    if (r.rinshan && !anyKan) return fail("--rinshan needs a kan");
+    if (r.rinshan && !r.tsumo) return fail("--rinshan is a self-drawn win: add --tsumo");
+    if (r.chankan && r.tsumo) return fail("--chankan is a win on another's kan: not with --tsumo");
+    if (r.haitei && r.rinshan) return fail("--haitei and --rinshan exclude each other");
+    if (r.haitei && r.chankan) return fail("--haitei and --chankan exclude each other");
+    if (r.firstTurn) {
+        if (!r.melds.empty()) return fail("--first-turn: no meld can exist before the first turn");
+        if (riichi) return fail("--first-turn excludes riichi: a riichi is declared with a discard");
+        if (r.haitei)
+            return fail("--first-turn and --haitei exclude each other: the wall is full on the first turn");
+        if (r.chankan)
+            return fail(
+                "--first-turn and --chankan exclude each other: an added kan needs an earlier pon, a call");
+        if (!r.tsumo && r.seatWind == 1)
+            return fail("--first-turn by ron is impossible for the dealer: he discards before anyone else");
+    }
+    if (r.chankan) {
+        int seen = 0;
+        auto count = [&](int code) { seen += MJ_IsSamePai(code, r.win) ? 1 : 0; };
+        std::for_each(r.closed.begin(), r.closed.end(), count);
+        for (const SCalcMeld& m : r.melds)
+            std::for_each(m.tiles.begin(), m.tiles.end(), count);
+        std::for_each(r.dora.begin(), r.dora.end(), count);
+        std::for_each(r.ura.begin(), r.ura.end(), count);
+        if (seen > 0) {
+            const int kind = MJ_PAI_KIND(r.win);
+            *error = "--chankan: the robbed added kan holds the other three tiles of " + MJ_ToMpsz(&kind, 1) +
+                     ", but " + std::to_string(seen) + " more are given";
+            return false;
+        }
+    }
+    if (!r.ura.empty() && !riichi) return fail("--ura needs riichi");
+    if (r.dora.size() > 5 || r.ura.size() > 5) return fail("at most five dora and five ura indicators");
+    if (r.ura.size() > r.dora.size()) return fail("more ura indicators than dora indicators");
+    return true;
+}
+
+constexpr const char* kScoreForm = "wbn-calc score CLOSED --win TILE [melds] [situation] [--json]\n";
+constexpr const char* kWaitsForm = "wbn-calc waits CLOSED [melds] [--json]\n";
+constexpr const char* kTiles =
+    "\n"
+    "Tiles in mpsz notation: digits then m, p, s or z; 0 is a red five;\n"
+    "1z-7z are East, South, West, North, White, Green, Red. Example: 123m406p789s1122z\n"
+    "CLOSED is the concealed hand without the winning tile: 13 tiles, 3 fewer per meld.\n"
+    "\n"
+    "melds:     --chi 345m  --pon 555m  --ankan 1111p  --minkan 2222s  --kakan 3333s\n"
+    "           (repeatable; the meld's own tiles; --kakan is a pon made into an added kan)\n";
+constexpr const char* kSituation =
+    "situation (score):\n"
+    "  --tsumo               self-drawn (default: ron on another player's discard)\n"
+    "  --riichi | --double-riichi\n"
+    "                        closed hand only (concealed kans allowed)\n"
+    "  --ippatsu             won within one go-around of the riichi, no call between\n"
+    "  --rinshan             self-drawn on the replacement tile of the last kan\n"
+    "  --chankan             ron on another player's added kan of the winning tile\n"
+    "  --haitei              the last tile: haitei with --tsumo, houtei by ron\n"
+    "  --first-turn          before the own first discard with no call: tenhou or chiihou\n"
+    "                        with --tsumo\n"
+    "  --seat-wind E|S|W|N   default S; E is the dealer\n"
+    "  --round-wind E|S|W|N  default E\n"
+    "  --dora IND, --ura IND indicator tiles, repeatable (--ura needs riichi)\n"
+    "  --aka                 red fives in play (implied by a red five)\n"
+    "  --honba N  --rule 0-4\n"
+    "Flags no game can combine are refused (for example --first-turn with --riichi).\n";
+constexpr const char* kOutput = "output:    --json\n";
+
 }  // namespace
 
-const char* CalcUsage() {
-    return "usage: wbn-calc score CLOSED --win TILE [options]\n"
-           "       wbn-calc waits CLOSED [meld options]\n"
-           "\n"
-           "Tiles in mpsz notation: digits then m, p, s or z; 0 is a red five;\n"
-           "1z-7z are East, South, West, North, White, Green, Red. Example: 123m406p789s1122z\n"
-           "CLOSED is the concealed hand before the winning tile (13, 10, 7, 4 or 1 tiles).\n"
-           "\n"
-           "melds:     --chi 345m  --pon 555m  --ankan 1111p  --minkan 2222s  --kakan 3333s  (repeatable)\n"
-           "situation: --tsumo (default ron)  --riichi | --double-riichi  --ippatsu  --rinshan  --chankan\n"
-           "           --haitei (last tile)  --first-turn  --seat-wind E|S|W|N (default S)\n"
-           "           --round-wind E|S|W|N (default E)  --dora IND  --ura IND (indicators, repeatable)\n"
-           "           --aka (red fives in play; implied by a red five)  --honba N  --rule 0-4\n"
-           "output:    --json\n";
+std::string CalcUsage() {
+    return std::string("usage: ") + kScoreForm + "       " + kWaitsForm + kTiles + kSituation + kOutput;
+}
+
+std::string CalcUsage(SCalcRequest::EMode mode) {
+    if (mode == SCalcRequest::MODE_WAITS) return std::string("usage: ") + kWaitsForm + kTiles + kOutput;
+    return std::string("usage: ") + kScoreForm + kTiles + kSituation + kOutput;
+}
+
+std::string CalcUsageFor(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "score") return CalcUsage(SCalcRequest::MODE_SCORE);
+    if (!args.empty() && args[0] == "waits") return CalcUsage(SCalcRequest::MODE_WAITS);
+    return CalcUsage();
 }
 
 bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* request, std::string* error) {
@@ -137,6 +236,7 @@ bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* reques
     size_t i = 0;
     if (i < args.size() && (args[i] == "-h" || args[i] == "--help")) {
         r.help = true;
+        r.helpAll = true;
         *request = r;
         return true;
     }
@@ -150,8 +250,14 @@ bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* reques
     }
     ++i;
     bool haveClosed = false;
+    std::string situationOption;  // the first option that only a score request takes
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            r.help = true;
+            *request = r;
+            return true;
+        }
         auto value = [&](std::string* out) {
             if (i + 1 >= args.size()) {
                 problem = a + " needs a value";
@@ -180,6 +286,7 @@ bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* reques
             handled = true;
         }
         if (handled) continue;
+        if (a != "--json" && !a.empty() && a[0] == '-' && situationOption.empty()) situationOption = a;
         if (a == "--win") {
             if (!value(&v) || !oneTile(a, v, &r.win)) return fail(problem);
         } else if (a == "--tsumo") {
@@ -234,30 +341,13 @@ bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* reques
         return fail("the concealed hand has " + std::to_string(r.closed.size()) + " tiles; with " +
                     std::to_string(r.melds.size()) + " meld(s) it needs " + std::to_string(expected));
     }
-    const bool anyKan = std::any_of(r.melds.begin(), r.melds.end(), [](const SCalcMeld& m) {
-        return m.type == FUURO_ANKAN || m.type == FUURO_MINKAN || m.type == FUURO_KAKAN;
-    });
-    const bool open =
-        std::any_of(r.melds.begin(), r.melds.end(), [](const SCalcMeld& m) { return m.type != FUURO_ANKAN; });
     if (r.mode == SCalcRequest::MODE_WAITS) {
-        if (r.win) return fail("waits takes no --win");
+        if (!situationOption.empty())
+            return fail("waits takes no " + situationOption +
+                        " (only melds and --json; the rest is for score)");
     } else {
         if (!r.win) return fail("score needs the winning tile: --win TILE");
-        if (r.riichi && r.doubleRiichi) return fail("--riichi and --double-riichi exclude each other");
-        if ((r.riichi || r.doubleRiichi) && open)
-            return fail("riichi needs a closed hand (only concealed kans)");
-        if (r.ippatsu && !r.riichi && !r.doubleRiichi)
-            return fail("--ippatsu needs --riichi or --double-riichi");
-        if (r.rinshan && !anyKan) return fail("--rinshan needs a kan");
-        if (r.rinshan && !r.tsumo) return fail("--rinshan is a self-drawn win: add --tsumo");
-        if (r.chankan && r.tsumo) return fail("--chankan is a win on another's kan: not with --tsumo");
-        if (r.haitei && r.rinshan) return fail("--haitei and --rinshan exclude each other");
-        if (r.haitei && r.chankan) return fail("--haitei and --chankan exclude each other");
-        if (r.firstTurn && !r.melds.empty())
-            return fail("--first-turn: no meld can exist before the first turn");
-        if (!r.ura.empty() && !r.riichi && !r.doubleRiichi) return fail("--ura needs riichi");
-        if (r.dora.size() > 5 || r.ura.size() > 5) return fail("at most five dora and five ura indicators");
-        if (r.ura.size() > r.dora.size()) return fail("more ura indicators than dora indicators");
+        if (!CheckSituation(r, &problem)) return fail(problem);
     }
     if (!CheckTileCounts(r, &problem)) return fail(problem);
     for (int c : r.closed)

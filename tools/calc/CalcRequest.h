@@ -34,12 +34,18 @@ struct SCalcRequest {
     int honba = 0;
     int rule = 0;
     bool json = false;
-    bool help = false;
+    bool help = false;  // print the usage of mode (helpAll: of both commands) and stop
+    bool helpAll = false;
 };
 
 // Parses and checks the arguments after the program name. On failure answers false with a
 // message naming the problem in *error (the program then exits with status 2).
 bool ParseCalcRequest(const std::vector<std::string>& args, SCalcRequest* request, std::string* error);
 
-// The usage text.
-const char* CalcUsage();
+// The usage text of both commands (for --help without a command).
+std::string CalcUsage();
+// The usage text of one command.
+std::string CalcUsage(SCalcRequest::EMode mode);
+// The usage text that fits arguments ParseCalcRequest refused: the named command's, or both
+// when they name none.
+std::string CalcUsageFor(const std::vector<std::string>& args);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CalcEvaluator.h"
@@ -130,6 +131,234 @@ TEST(CalcEvaluator, EveryOtherYaku) {
     }
 }
 
+// Situations as a game plays them, scored by hand. Seat S (seat 2) unless E (the dealer, seat 1);
+// East round. A ron is paid by the player opposite (seat 4, or 3 for the dealer), on the first
+// turn by the player before (seat 1), on a robbed kan by its declarer (opposite). Base hands:
+//   234m456p67s88s + 5s with a kan of 2p: all simples, 2222p is 8 fu open or added, 16 concealed
+//   23m456p789s345s11p + 1m or 4m: closed, pinfu (30 fu ron, 20 fu self-drawn)
+TEST(CalcEvaluator, SituationsPlayedInAGamesOrder) {
+    using Yaku = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* args;
+        Yaku yaku;
+        int han, fu, point, pointKo, payer;
+    } cases[] = {
+        // added kans, alone and beside every other meld kind
+        // 20 + 8 = 28 -> 30 fu; 1 han 30 fu is 1000
+        {"score 234m456p67s88s --win 5s --kakan 2222p", {{YAKU_TANYAO, 1}}, 1, 30, 1000, 0, 4},
+        // 20 + 2 self-drawn + 8 = 30 fu; dealer 1500 self-drawn is 500 all
+        {"score 234m456p67s88s --win 5s --kakan 2222p --tsumo --seat-wind E",
+         {{YAKU_TANYAO, 1}},
+         1,
+         30,
+         500,
+         0,
+         0},
+        // 20 + 2 single wait + pon 2 + open kan 8 + added kan 8 = 40 fu: 1300
+        {"score 5p --win 5p --chi 234m --pon 666s --minkan 7777p --kakan 3333s",
+         {{YAKU_TANYAO, 1}},
+         1,
+         40,
+         1300,
+         0,
+         4},
+        // 20 + 2 + 2 single wait + concealed kan 16 + added kan 8 = 48 -> 50 fu: 1600 = 800 / 400
+        {"score 234m456p8s --win 8s --ankan 6666s --kakan 3333s --tsumo",
+         {{YAKU_TANYAO, 1}},
+         1,
+         50,
+         800,
+         400,
+         0},
+        // rinshan after each kan kind: 20 + 2 + 8 = 30 fu, 2 han: 2000 = 1000 / 500, dealer 2900 = 1000 all
+        {"score 234m456p67s88s --win 5s --minkan 2222p --rinshan --tsumo",
+         {{YAKU_RINSYAN, 1}, {YAKU_TANYAO, 1}},
+         2,
+         30,
+         1000,
+         500,
+         0},
+        {"score 234m456p67s88s --win 5s --kakan 2222p --rinshan --tsumo --seat-wind E",
+         {{YAKU_RINSYAN, 1}, {YAKU_TANYAO, 1}},
+         2,
+         30,
+         1000,
+         0,
+         0},
+        // closed: 20 + 2 + 16 = 38 -> 40 fu, 3 han: 5200 = 2600 / 1300
+        {"score 234m456p67s88s --win 5s --ankan 2222p --rinshan --tsumo",
+         {{YAKU_RINSYAN, 1}, {YAKU_TUMO, 1}, {YAKU_TANYAO, 1}},
+         3,
+         40,
+         2600,
+         1300,
+         0},
+        // riichi with a concealed kan: 30 + 16 = 46 -> 50 fu; 2 han 3200, 3 han 6400
+        {"score 234m456p67s88s --win 5s --ankan 2222p --riichi",
+         {{YAKU_RIITI, 1}, {YAKU_TANYAO, 1}},
+         2,
+         50,
+         3200,
+         0,
+         4},
+        {"score 234m456p67s88s --win 5s --ankan 2222p --riichi --ippatsu",
+         {{YAKU_RIITI, 1}, {YAKU_IPPATU, 1}, {YAKU_TANYAO, 1}},
+         3,
+         50,
+         6400,
+         0,
+         4},
+        // the kan after the riichi: rinshan, no ippatsu; 4 han 40 fu is a dealer mangan, 4000 all
+        {"score 234m456p67s88s --win 5s --ankan 2222p --riichi --rinshan --tsumo --seat-wind E",
+         {{YAKU_RIITI, 1}, {YAKU_RINSYAN, 1}, {YAKU_TUMO, 1}, {YAKU_TANYAO, 1}},
+         4,
+         40,
+         4000,
+         0,
+         0},
+        // double riichi keeps its 2 han with a concealed kan declared after it
+        {"score 234m456p67s88s --win 5s --ankan 2222p --double-riichi",
+         {{YAKU_DABURII, 2}, {YAKU_TANYAO, 1}},
+         3,
+         50,
+         6400,
+         0,
+         4},
+        {"score 234m456p67s88s --win 5s --ankan 2222p --double-riichi --rinshan --tsumo",
+         {{YAKU_DABURII, 2}, {YAKU_RINSYAN, 1}, {YAKU_TUMO, 1}, {YAKU_TANYAO, 1}},
+         5,
+         40,
+         4000,
+         2000,
+         0},
+        // 1111m changes the riichi wait (1m 4m 5z against 1m 4m), so it is made before the riichi:
+        // 30 + 32 terminal concealed kan + 2 dragon pair = 64 -> 70 fu, 1 han: 2240 -> 2300
+        {"score 23m456p789s55z --win 4m --ankan 1111m --riichi", {{YAKU_RIITI, 1}}, 1, 70, 2300, 0, 4},
+        // ...and 2222s, which keeps it, gives the replacement draw: 20 + 2 + 32 + 16 + 2 = 72 -> 80 fu,
+        // 3 han: mangan 4000 / 2000
+        {"score 23m456p55z --win 4m --ankan 1111m --ankan 2222s --riichi --rinshan --tsumo",
+         {{YAKU_RIITI, 1}, {YAKU_RINSYAN, 1}, {YAKU_TUMO, 1}},
+         3,
+         80,
+         4000,
+         2000,
+         0},
+        // ippatsu only when asked for
+        {"score 23m456p789s345s11p --win 1m --riichi", {{YAKU_RIITI, 1}, {YAKU_PINFU, 1}}, 2, 30, 2000, 0, 4},
+        // dealer 3 han 30 fu: 5760 -> 5800
+        {"score 23m456p789s345s11p --win 4m --riichi --ippatsu --seat-wind E",
+         {{YAKU_RIITI, 1}, {YAKU_IPPATU, 1}, {YAKU_PINFU, 1}},
+         3,
+         30,
+         5800,
+         0,
+         3},
+        {"score 23m456p789s345s11p --win 1m --double-riichi --ippatsu --tsumo --seat-wind E",
+         {{YAKU_DABURII, 2}, {YAKU_IPPATU, 1}, {YAKU_TUMO, 1}, {YAKU_PINFU, 1}},
+         5,
+         20,
+         4000,
+         0,
+         0},
+        // the last tile; 4 han 20 fu: 5120 -> 5200 = 2600 / 1300
+        {"score 23m456p789s345s11p --win 1m --riichi --tsumo --haitei",
+         {{YAKU_RIITI, 1}, {YAKU_TUMO, 1}, {YAKU_HAITEI, 1}, {YAKU_PINFU, 1}},
+         4,
+         20,
+         2600,
+         1300,
+         0},
+        {"score 23m456p789s345s11p --win 1m --riichi --ippatsu --tsumo --haitei",
+         {{YAKU_RIITI, 1}, {YAKU_IPPATU, 1}, {YAKU_TUMO, 1}, {YAKU_HAITEI, 1}, {YAKU_PINFU, 1}},
+         5,
+         20,
+         4000,
+         2000,
+         0},
+        {"score 23m456p789s345s11p --win 1m --riichi --haitei --seat-wind E",
+         {{YAKU_RIITI, 1}, {YAKU_HOUTEI, 1}, {YAKU_PINFU, 1}},
+         3,
+         30,
+         5800,
+         0,
+         3},
+        {"score 234m456p67s88s --win 5s --minkan 2222p --tsumo --haitei",
+         {{YAKU_HAITEI, 1}, {YAKU_TANYAO, 1}},
+         2,
+         30,
+         1000,
+         500,
+         0},
+        // open ron without fu: 20 -> 30; dealer 2 han 30 fu: 2880 -> 2900
+        {"score 234m456p67s88s --win 5s --chi 345p --haitei --seat-wind E",
+         {{YAKU_HOUTEI, 1}, {YAKU_TANYAO, 1}},
+         2,
+         30,
+         2900,
+         0,
+         3},
+        // robbing a kan
+        {"score 23m456p789s345s11p --win 1m --chankan --riichi --seat-wind E",
+         {{YAKU_RIITI, 1}, {YAKU_TYANKAN, 1}, {YAKU_PINFU, 1}},
+         3,
+         30,
+         5800,
+         0,
+         3},
+        {"score 234m456p67s88s --win 5s --kakan 2222p --chankan",
+         {{YAKU_TYANKAN, 1}, {YAKU_TANYAO, 1}},
+         2,
+         30,
+         2000,
+         0,
+         4},
+        // first turn: these rules have no blessing of man, so a ron scores plain
+        {"score 23m456p789s345s11p --win 1m --first-turn", {{YAKU_PINFU, 1}}, 1, 30, 1000, 0, 1},
+        {"score 23m456p789s345s11p --win 1m --tsumo --first-turn --seat-wind E",
+         {{YAKU_TENHOU, 0}},
+         0,
+         0,
+         16000,
+         0,
+         0},
+        {"score 23m456p789s345s11p --win 1m --tsumo --first-turn", {{YAKU_TIIHOU, 0}}, 0, 0, 16000, 8000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        SAgariInf a;
+        std::string error;
+        if (!CCalcEvaluator::Score(Request(c.args), &a, &error)) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        Yaku got;
+        for (int i = 0; i < MJ_YAKU_MAX && a.yaku[i][0]; ++i)
+            got.emplace_back(a.yaku[i][0], a.yaku[i][1]);
+        Yaku want = c.yaku;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(a.han, c.han);
+        EXPECT_EQ(a.fu, c.fu);
+        EXPECT_EQ(a.point, c.point);
+        EXPECT_EQ(a.pointKo, c.pointKo);
+        EXPECT_EQ(a.furikomi, c.payer);
+    }
+}
+
+// A concealed kan that changes the riichi wait cannot follow the riichi; where the situation
+// needs it to (double riichi, the winning replacement draw) the request is refused.
+TEST(CalcEvaluator, KanThatChangesTheWaitCannotFollowTheRiichi) {
+    for (const char* args : {"score 23m456p789s55z --win 4m --ankan 1111m --double-riichi",
+                             "score 23m456p789s55z --win 4m --ankan 1111m --riichi --rinshan --tsumo"}) {
+        SCOPED_TRACE(args);
+        SAgariInf a;
+        std::string error;
+        EXPECT_FALSE(CCalcEvaluator::Score(Request(args), &a, &error));
+        EXPECT_NE(error.find("--ankan 1111m changes the wait"), std::string::npos) << error;
+    }
+}
+
 TEST(CalcEvaluator, InvalidWinsAreChombo) {
     SAgariInf a;
     std::string error;
@@ -157,6 +386,11 @@ TEST(CalcEvaluator, Waits) {
     EXPECT_EQ(CCalcEvaluator::Waits(Request("waits 123m5p --pon 222z --pon 555p --chi 678m")),
               std::vector<int>{});
     EXPECT_TRUE(CCalcEvaluator::Waits(Request("waits 1357m2468p1357s7z")).empty());
+    // added kans count as four of their kind, alone and beside the other melds
+    EXPECT_EQ(CCalcEvaluator::Waits(Request("waits 234m456p67s88s --kakan 2222p")),
+              (std::vector<int>{25, 28}));
+    EXPECT_EQ(CCalcEvaluator::Waits(Request("waits 5p --chi 234m --pon 666s --minkan 7777p --kakan 3333s")),
+              std::vector<int>{15});
 }
 
 }  // namespace
