@@ -1,9 +1,11 @@
 #include "LogGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
 #include "CmnSjis.h"
+#include "Pai.h"
 #include "TgmPacket.h"
 #include "Yaku.h"
 
@@ -198,13 +200,70 @@ bool CLogGame::IsWin(const SAgariInf& result) {
            id != YAKU_NAGASIMANGAN && !(id >= YAKU_KYUUSYUKYUUHAI && id <= YAKU_SUUNINRIITI);
 }
 
-bool CLogGame::HasRiichi(const SAgariInf& result) {
+bool CLogGame::HasRiichi(const SLogHand& hand, const SAgariInf& result) {
     for (int i = 0; i < MJ_YAKU_MAX && result.yaku[i][0] != 0; ++i) {
         const int id = result.yaku[i][0];
         if (id == YAKU_RIITI || id == YAKU_DABURII || id == YAKU_OPENRIITI || id == YAKU_OPENDABURII)
             return true;
     }
+    for (const SLogAction& a : hand.actions) {
+        if (a.kind == SLogAction::CMD && a.seat == result.cha &&
+            (a.cmd.chosen.cmd == CMD_RIITI || a.cmd.chosen.cmd == CMD_OPENRIITI))
+            return true;
+    }
     return false;
+}
+
+std::array<int, 38> CLogGame::WinningHand(const SLogHand& hand, int seat) {
+    std::array<int, 38> counts{};
+    auto add = [&counts](int code, int n) {
+        const int kind = code > 0 ? code & 127 : 0;
+        if (kind >= 1 && kind < static_cast<int>(counts.size())) counts[kind] += n;
+    };
+    if (!IsSeat(seat)) return counts;
+    for (int tile : hand.start.hands[seat - 1])
+        add(tile, 1);
+    for (const SLogAction& a : hand.actions) {
+        if (a.seat != seat) continue;
+        switch (a.kind) {
+            case SLogAction::TUMO:
+                add(a.tumo.tile, 1);
+                break;
+            case SLogAction::SUTE:
+                add(a.sute.tile, -1);
+                break;
+            case SLogAction::CMD: {
+                const SCmdInf& cmd = a.cmd.chosen;
+                if (cmd.cmd == CMD_RIITI || cmd.cmd == CMD_OPENRIITI) add(cmd.sute.tile, -1);
+                // A concealed or added kan only moves tiles the seat already holds.
+                if (cmd.cmd == CMD_CHIE || cmd.cmd == CMD_PON ||
+                    (cmd.cmd == CMD_KAN && cmd.fuuro.type == FUURO_MINKAN))
+                    add(cmd.fuuro.tile, 1);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    bool tsumo = false;
+    const int won = WinningTile(hand, seat, &tsumo);
+    if (!tsumo) add(won, 1);
+    return counts;
+}
+
+CLogGame::SDoraHan CLogGame::DoraHan(const SLogHand& hand, const SAgariInf& result, const SRule& rule) {
+    SDoraHan han;
+    // A yakuman takes no dora.
+    if (!IsWin(result) || result.mangan == MANGAN_YAKUMAN) return han;
+    const std::array<int, 38> tiles = WinningHand(hand, result.cha);
+    const SDoraInf dora = LastDora(hand);
+    const int counted = rule.kanDoraNasi != 0 ? 1 : std::clamp(dora.doraCount, 1, 5);
+    const bool ura = rule.uraDoraNasi == 0 && HasRiichi(hand, result);
+    for (int i = 0; i < counted; ++i) {
+        han.dora += tiles[MJ_DoraNext(dora.dora[i])];
+        if (ura && !(i > 0 && rule.kanUraNasi != 0)) han.ura += tiles[MJ_DoraNext(dora.ura[i])];
+    }
+    return han;
 }
 
 SDoraInf CLogGame::LastDora(const SLogHand& hand) {

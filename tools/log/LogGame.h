@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,8 +60,23 @@ public:
     // Whether a result record is a win (not a chombo, an abortive or an exhaustive draw, and
     // not nagashi mangan, which is settled like a draw).
     static bool IsWin(const SAgariInf& result);
-    // Whether a result lists a riichi (plain, double or open), which makes its ura dora count.
-    static bool HasRiichi(const SAgariInf& result);
+    // Whether the winner of a result was in riichi (plain, double or open), which makes the ura
+    // dora count: the result lists it, or the winner declared it during the hand (a yakuman
+    // result lists only its yakuman).
+    static bool HasRiichi(const SLogHand& hand, const SAgariInf& result);
+    // How many tiles of each kind (index 1-37) the hand that seat won with is made of: its dealt
+    // tiles, its draws and the discards it called, less its own discards, plus the tile it won
+    // by ron. Melded tiles count, four for a kan, as in the scoring.
+    static std::array<int, 38> WinningHand(const SLogHand& hand, int seat);
+    // The han a win takes from the dora indicators and from the ura indicators, counted the way
+    // the scoring counts them: the tiles after the indicators that count (the first alone
+    // without kan dora; ura only in riichi and, without kan ura, only under the first) looked up
+    // in the winning hand; none for a yakuman. The result records the two only as one sum.
+    struct SDoraHan {
+        int dora = 0;
+        int ura = 0;
+    };
+    static SDoraHan DoraHan(const SLogHand& hand, const SAgariInf& result, const SRule& rule);
     // The visible wall after the hand's last draw (the hand start's when nobody drew).
     static SDoraInf LastDora(const SLogHand& hand);
 

@@ -36,6 +36,11 @@ const char* CLogTool::Usage() {
            "info prints the header, members, rule set, every hand and the final scores of a game log;\n"
            "verify reads it with every reader and replays it, checking the scores (exit status 1 when\n"
            "they do not match); export writes it as a tenhou.net/6 JSON log or as mjai JSON lines.\n"
+           "tenhou6 writes the yaku in that format's spellings (門前清自摸和, 役牌 白, 場風 東 and\n"
+           "自風 東 for a double wind), with dora and ura dora as separate ドラ and 裏ドラ entries. It\n"
+           "lists every dora indicator the wall turned, one more per kan, as readers of the format\n"
+           "turn one per kan; in rule sets without kan dora those kan indicators count for nothing:\n"
+           "the result's ドラ entry is the game's, from the first indicator alone.\n"
            "Bad arguments or a file that cannot be read: exit status 2.\n";
 }
 

@@ -185,9 +185,9 @@ void WriteHand(CEvents& ev, const SLogHand& hand, const SRule& rule) {
             bool tsumo = false;
             const int tile = CLogGame::WinningTile(hand, r.cha, &tsumo);
             const int target = tsumo || r.furikomi < 1 || r.furikomi > MJ_SEAT_COUNT ? r.cha : r.furikomi;
-            const int ura = !CLogGame::HasRiichi(r) || rule.uraDoraNasi != 0 ? 0
-                            : rule.kanUraNasi != 0                           ? 1
-                                                                             : shown;
+            const int ura = !CLogGame::HasRiichi(hand, r) || rule.uraDoraNasi != 0 ? 0
+                            : rule.kanUraNasi != 0                                 ? 1
+                                                                                   : shown;
             CJsonWriter& h = ev.Begin("hora");
             h.Key("actor").Value(r.cha - 1).Key("target").Value(target - 1);
             if (tile > 0) h.Key("pai").Value(CMjaiExporter::Tile(tile));

@@ -107,7 +107,96 @@ std::string LimitName(int mangan) {
     return name;
 }
 
-void WriteWin(CJsonWriter& w, const SLogHand& hand, const SAgariInf& r) {
+// How each of the engine's yaku is written in this format's result entries. The game keeps its
+// own names; review tools know the format's, so the export writes these. A WIND entry is the
+// round wind or the seat wind, whichever of the two the wind is; a DOUBLE_WIND entry is both, one
+// han each. The DORA entry holds dora and ura dora together and is parted again. Yaku the format
+// has no name for (the local ones) keep their usual spelling.
+enum class ESpelling { PLAIN, WIND, DOUBLE_WIND, DORA };
+
+struct SYakuSpelling {
+    int id;
+    ESpelling how;
+    const char* name;  // for the winds, the wind's character
+    int wind;          // 1-4 for the winds
+};
+
+constexpr SYakuSpelling kYakuSpellings[] = {
+    {YAKU_RYUUIISOU, ESpelling::PLAIN, "緑一色", 0},
+    {YAKU_DAISANGEN, ESpelling::PLAIN, "大三元", 0},
+    {YAKU_DAISUUSII, ESpelling::PLAIN, "大四喜", 0},
+    {YAKU_SYOUSUUSII, ESpelling::PLAIN, "小四喜", 0},
+    {YAKU_SUUKANTU, ESpelling::PLAIN, "四槓子", 0},
+    {YAKU_TUUIISOU, ESpelling::PLAIN, "字一色", 0},
+    {YAKU_TENHOU, ESpelling::PLAIN, "天和", 0},
+    {YAKU_TIIHOU, ESpelling::PLAIN, "地和", 0},
+    {YAKU_TINROUTOU, ESpelling::PLAIN, "清老頭", 0},
+    {YAKU_SUUANKOU, ESpelling::PLAIN, "四暗刻", 0},
+    {YAKU_TYUURENPOUTOU, ESpelling::PLAIN, "九蓮宝燈", 0},
+    {YAKU_DABURII, ESpelling::PLAIN, "両立直", 0},
+    {YAKU_RIITI, ESpelling::PLAIN, "立直", 0},
+    {YAKU_RINSYAN, ESpelling::PLAIN, "嶺上開花", 0},
+    {YAKU_IPPATU, ESpelling::PLAIN, "一発", 0},
+    {YAKU_TYANKAN, ESpelling::PLAIN, "槍槓", 0},
+    {YAKU_TUMO, ESpelling::PLAIN, "門前清自摸和", 0},
+    {YAKU_HAITEI, ESpelling::PLAIN, "海底摸月", 0},
+    {YAKU_HOUTEI, ESpelling::PLAIN, "河底撈魚", 0},
+    {YAKU_SYOUSANGEN, ESpelling::PLAIN, "小三元", 0},
+    {YAKU_TANYAO, ESpelling::PLAIN, "断幺九", 0},
+    {YAKU_SANANKOU, ESpelling::PLAIN, "三暗刻", 0},
+    {YAKU_HONROUTOU, ESpelling::PLAIN, "混老頭", 0},
+    {YAKU_TOITOI, ESpelling::PLAIN, "対々和", 0},
+    {YAKU_SANSYOKUDOUKOU, ESpelling::PLAIN, "三色同刻", 0},
+    {YAKU_SANKANTU, ESpelling::PLAIN, "三槓子", 0},
+    {YAKU_TINIISOU_KUI, ESpelling::PLAIN, "清一色", 0},
+    {YAKU_TINIISOU, ESpelling::PLAIN, "清一色", 0},
+    {YAKU_HONIISOU_KUI, ESpelling::PLAIN, "混一色", 0},
+    {YAKU_HONIISOU, ESpelling::PLAIN, "混一色", 0},
+    {YAKU_PINFU, ESpelling::PLAIN, "平和", 0},
+    {YAKU_RYANPEIKOU, ESpelling::PLAIN, "二盃口", 0},
+    {YAKU_ITTUU_KUI, ESpelling::PLAIN, "一気通貫", 0},
+    {YAKU_ITTUU, ESpelling::PLAIN, "一気通貫", 0},
+    {YAKU_JUNTYAN_KUI, ESpelling::PLAIN, "純全帯幺九", 0},
+    {YAKU_JUNTYAN, ESpelling::PLAIN, "純全帯幺九", 0},
+    {YAKU_TYANTA_KUI, ESpelling::PLAIN, "混全帯幺九", 0},
+    {YAKU_TYANTA, ESpelling::PLAIN, "混全帯幺九", 0},
+    {YAKU_SANSYOKU_KUI, ESpelling::PLAIN, "三色同順", 0},
+    {YAKU_SANSYOKU, ESpelling::PLAIN, "三色同順", 0},
+    {YAKU_IIPEIKOU, ESpelling::PLAIN, "一盃口", 0},
+    {YAKU_TON, ESpelling::WIND, "東", 1},
+    {YAKU_DABUTON, ESpelling::DOUBLE_WIND, "東", 1},
+    {YAKU_NAN, ESpelling::WIND, "南", 2},
+    {YAKU_DABUNAN, ESpelling::DOUBLE_WIND, "南", 2},
+    {YAKU_SYA, ESpelling::WIND, "西", 3},
+    {YAKU_DABUSYA, ESpelling::DOUBLE_WIND, "西", 3},
+    {YAKU_PEI, ESpelling::WIND, "北", 4},
+    {YAKU_DABUPEI, ESpelling::DOUBLE_WIND, "北", 4},
+    {YAKU_HAKU, ESpelling::PLAIN, "役牌 白", 0},
+    {YAKU_HATU, ESpelling::PLAIN, "役牌 發", 0},
+    {YAKU_TYUN, ESpelling::PLAIN, "役牌 中", 0},
+    {YAKU_KOKUSI, ESpelling::PLAIN, "国士無双", 0},
+    {YAKU_TIITOITU, ESpelling::PLAIN, "七対子", 0},
+    {YAKU_DORA, ESpelling::DORA, "ドラ", 0},
+    {YAKU_NAGASIMANGAN, ESpelling::PLAIN, "流し満貫", 0},
+    {YAKU_PAAREN, ESpelling::PLAIN, "八連荘", 0},
+    {YAKU_SIISANPUUTAA, ESpelling::PLAIN, "十三不塔", 0},
+    {YAKU_DAISYARIN, ESpelling::PLAIN, "大車輪", 0},
+    {YAKU_OPENRIITI, ESpelling::PLAIN, "オープンリーチ", 0},
+    {YAKU_OPENDABURII, ESpelling::PLAIN, "オープンダブルリーチ", 0},
+    {YAKU_SANRENKOU, ESpelling::PLAIN, "三連刻", 0},
+    {YAKU_AKA, ESpelling::PLAIN, "赤ドラ", 0},
+    {YAKU_TYUUREN_JUNSEI, ESpelling::PLAIN, "純正九蓮宝燈", 0},
+    {YAKU_KOKUSI_13MEN, ESpelling::PLAIN, "国士無双１３面", 0},
+};
+
+const SYakuSpelling* FindSpelling(int id) {
+    for (const SYakuSpelling& s : kYakuSpellings) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+void WriteWin(CJsonWriter& w, const SLogHand& hand, const SAgariInf& r, const SRule& rule) {
     bool tsumo = false;
     CLogGame::WinningTile(hand, r.cha, &tsumo);
     const int who = r.cha - 1;
@@ -127,14 +216,8 @@ void WriteWin(CJsonWriter& w, const SLogHand& hand, const SAgariInf& r) {
 
     w.Numbers(r.move, MJ_SEAT_COUNT);
     w.BeginArray().Value(who).Value(from).Value(pao ? r.furikomi - 1 : who).Value(desc);
-    const bool yakuman = r.mangan == MANGAN_YAKUMAN;
-    for (int i = 0; i < MJ_YAKU_MAX && r.yaku[i][0] != 0; ++i) {
-        const std::string name = CLogGame::Utf8(GetYakuName(r.yaku[i][0]), 64);
-        if (yakuman && r.yaku[i][1] == 0)
-            w.Value(name + "(役満)");
-        else if (r.yaku[i][1] > 0)
-            w.Value(name + "(" + std::to_string(r.yaku[i][1]) + "飜)");
-    }
+    for (const std::string& entry : CTenhouExporter::YakuEntries(hand, r, rule))
+        w.Value(entry);
     w.EndArray();
 }
 
@@ -164,13 +247,17 @@ void WriteHand(CJsonWriter& w, const SLogHand& hand, const SRule& rule) {
         }
     }
 
+    // Every indicator the wall turned, one per kan, as readers of the format turn one per kan
+    // and refuse a hand that runs out. Without kan dora the turned kan indicators count for
+    // nothing: the result's ドラ entry keeps the scoring's count, which looks at the first alone.
     const SDoraInf dora = CLogGame::LastDora(hand);
-    const int shown = rule.kanDoraNasi != 0 ? 1 : std::clamp(dora.doraCount, 1, 5);
+    const int shown = std::clamp(dora.doraCount, 1, 5);
+    const int counted = rule.kanDoraNasi != 0 ? 1 : shown;
     bool riichiWin = false;
     for (int i = 0; hand.ended && i < hand.end.count; ++i)
-        riichiWin =
-            riichiWin || (CLogGame::IsWin(hand.end.result[i]) && CLogGame::HasRiichi(hand.end.result[i]));
-    const int uraShown = !riichiWin || rule.uraDoraNasi != 0 ? 0 : rule.kanUraNasi != 0 ? 1 : shown;
+        riichiWin = riichiWin ||
+                    (CLogGame::IsWin(hand.end.result[i]) && CLogGame::HasRiichi(hand, hand.end.result[i]));
+    const int uraShown = !riichiWin || rule.uraDoraNasi != 0 ? 0 : rule.kanUraNasi != 0 ? 1 : counted;
 
     w.BeginArray();
     w.BeginArray().Value((k.bakaze - 1) * 4 + (k.kyoku - 1)).Value(k.honba).Value(k.kyoutaku).EndArray();
@@ -195,7 +282,7 @@ void WriteHand(CJsonWriter& w, const SLogHand& hand, const SRule& rule) {
     const char* name = CTenhouExporter::ResultName(hand);
     if (std::strcmp(name, "和了") == 0) {
         for (int i = 0; i < hand.end.count; ++i) {
-            if (CLogGame::IsWin(hand.end.result[i])) WriteWin(w, hand, hand.end.result[i]);
+            if (CLogGame::IsWin(hand.end.result[i])) WriteWin(w, hand, hand.end.result[i], rule);
         }
     } else {
         int deltas[MJ_SEAT_COUNT] = {};
@@ -246,6 +333,45 @@ const char* CTenhouExporter::ResultName(const SLogHand& hand) {
     }
     // An exhaustive draw, and a chombo, which has no name of its own in this format.
     return "流局";
+}
+
+std::vector<std::string> CTenhouExporter::YakuEntries(const SLogHand& hand, const SAgariInf& result,
+                                                      const SRule& rule) {
+    auto han = [](const std::string& name, int n) { return name + "(" + std::to_string(n) + "飜)"; };
+    std::vector<std::string> entries;
+    const bool yakuman = result.mangan == MANGAN_YAKUMAN;
+    for (int i = 0; i < MJ_YAKU_MAX && result.yaku[i][0] != 0; ++i) {
+        const int id = result.yaku[i][0];
+        const int n = result.yaku[i][1];
+        const SYakuSpelling* spelling = FindSpelling(id);
+        const std::string name = spelling ? spelling->name : CLogGame::Utf8(GetYakuName(id), 64);
+        if (yakuman && n == 0) {
+            entries.push_back(name + "(役満)");
+            continue;
+        }
+        if (n <= 0) continue;
+        switch (spelling ? spelling->how : ESpelling::PLAIN) {
+            case ESpelling::PLAIN:
+                entries.push_back(han(name, n));
+                break;
+            case ESpelling::WIND:
+                entries.push_back(
+                    han((spelling->wind == hand.start.kyoku.bakaze ? "場風 " : "自風 ") + name, n));
+                break;
+            case ESpelling::DOUBLE_WIND:
+                entries.push_back(han("場風 " + name, n - n / 2));
+                if (n / 2 > 0) entries.push_back(han("自風 " + name, n / 2));
+                break;
+            case ESpelling::DORA: {
+                // The scoring's one sum, parted by what the ura indicators make of the hand.
+                const int ura = std::clamp(CLogGame::DoraHan(hand, result, rule).ura, 0, n);
+                if (n - ura > 0) entries.push_back(han(name, n - ura));
+                if (ura > 0) entries.push_back(han("裏ドラ", ura));
+                break;
+            }
+        }
+    }
+    return entries;
 }
 
 std::string CTenhouExporter::Export(const SLogContent& log, const CLogGame& game) {

@@ -14,11 +14,14 @@
 #include "BaCtrl.h"
 #include "JsonCheck.h"
 #include "LogFile.h"
+#include "LogGame.h"
 #include "LogTool.h"
 #include "LogVerifier.h"
 #include "MahjongLog.h"
 #include "MahjongServer.h"
+#include "TenhouExporter.h"
 #include "TgmPacket.h"
+#include "Yaku.h"
 #include "ZELTGM_ServerCtrl.h"
 
 namespace {
@@ -37,8 +40,10 @@ protected:
         s_dir =
             (std::filesystem::temp_directory_path() / ("wbn-logtool-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(s_dir);
-        // Three rule kinds: with and without red fives, East-South and East-only.
-        const int kinds[][2] = {{3, 77}, {0, 5}, {4, 11}};
+        // Four rule kinds: with and without red fives, East-South and East-only, with and
+        // without kan dora (the seed of that one gives a hand with a kan). The short East-only
+        // game comes last, for the damage test.
+        const int kinds[][2] = {{3, 77}, {0, 5}, {1, 1}, {4, 11}};
         for (const auto& k : kinds) {
             SPlayedGame game;
             game.rule = k[0];
@@ -108,7 +113,7 @@ void AddBigEndian(std::vector<uint8_t>* bytes, size_t at, int add) {
 }
 
 TEST_F(LogToolTest, InfoDescribesTheGame) {
-    ASSERT_EQ(s_games.size(), 3u);
+    ASSERT_EQ(s_games.size(), 4u);
     for (const SPlayedGame& played : s_games) {
         SCOPED_TRACE(played.path);
         std::string out;
@@ -292,6 +297,67 @@ TEST_F(LogToolTest, ExportsTenhouLogs) {
             }
         }
     }
+}
+
+// What review tools read of the dora in the tenhou.net/6 log: an indicator for every kan that
+// drew its replacement tile (also without kan dora), ura indicators for every win in riichi, and
+// dora and ura dora entries that add up to the scoring's one dora entry, parted as the
+// indicators part them in the winning hand.
+TEST_F(LogToolTest, TenhouDoraFollowTheKansAndTheScoring) {
+    int kansWithoutKanDora = 0;
+    for (const SPlayedGame& played : s_games) {
+        SCOPED_TRACE(played.path);
+        const SLogContent log = Load(played.path);
+        CLogGame game;
+        std::string error;
+        ASSERT_TRUE(game.Parse(log.packets, &error)) << error;
+        const SRule& rule = game.GetStart().rule;
+        SJson t6;
+        ASSERT_TRUE(CJsonCheck::Parse(CTenhouExporter::Export(log, game), &t6));
+        ASSERT_EQ(t6["log"].Size(), game.GetHands().size());
+        for (size_t h = 0; h < game.GetHands().size(); ++h) {
+            const SLogHand& hand = game.GetHands()[h];
+            const SJson& exported = t6["log"][h];
+            int kans = 0;
+            for (size_t i = 0; i + 1 < hand.actions.size(); ++i) {
+                const SLogAction& a = hand.actions[i];
+                const SLogAction& next = hand.actions[i + 1];
+                const bool replaced = a.kind == SLogAction::CMD && a.cmd.chosen.cmd == CMD_KAN &&
+                                      next.kind == SLogAction::TUMO && next.seat == a.seat;
+                kans += replaced ? 1 : 0;
+            }
+            EXPECT_EQ(exported[2].Size(), 1u + kans) << "hand " << h;
+            if (rule.kanDoraNasi != 0) kansWithoutKanDora += kans;
+
+            const SJson& result = exported[16];
+            size_t at = 2;  // the first win's details, after its deltas
+            for (int i = 0; hand.ended && i < hand.end.count; ++i) {
+                const SAgariInf& r = hand.end.result[i];
+                if (!CLogGame::IsWin(r)) continue;
+                int doraEntry = 0;
+                for (int y = 0; y < MJ_YAKU_MAX && r.yaku[y][0] != 0; ++y)
+                    doraEntry += r.yaku[y][0] == YAKU_DORA ? r.yaku[y][1] : 0;
+                const CLogGame::SDoraHan han = CLogGame::DoraHan(hand, r, rule);
+                EXPECT_EQ(han.dora + han.ura, doraEntry) << "hand " << h << " seat " << r.cha;
+                if (CLogGame::HasRiichi(hand, r) && rule.uraDoraNasi == 0) {
+                    EXPECT_GE(exported[3].Size(), 1u) << "hand " << h;
+                }
+                std::vector<std::string> expected;
+                if (doraEntry - han.ura > 0)
+                    expected.push_back("ドラ(" + std::to_string(doraEntry - han.ura) + "飜)");
+                if (han.ura > 0) expected.push_back("裏ドラ(" + std::to_string(han.ura) + "飜)");
+                std::vector<std::string> written;
+                for (const SJson& e : result[at].items) {
+                    if (e.type == SJson::STRING &&
+                        (e.text.rfind("ドラ(", 0) == 0 || e.text.rfind("裏ドラ(", 0) == 0))
+                        written.push_back(e.text);
+                }
+                EXPECT_EQ(written, expected) << "hand " << h;
+                at += 2;
+            }
+        }
+    }
+    EXPECT_GT(kansWithoutKanDora, 0) << "no game without kan dora has a kan";
 }
 
 // The mjai lines replayed: every line is JSON, every discard and call takes tiles the player
