@@ -167,17 +167,17 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
             }
             const QRect r = StackRect(side, s, tileSet);
             if (yama != nullptr) {
-                if (lower) WbnResDrawPai(&dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
+                if (lower) DrawFlatPai(dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
                 const QRect u = StackRect(side, s, tileSet, true);
-                if (upper) WbnResDrawPai(&dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
+                if (upper) DrawFlatPai(dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
                 continue;
             }
-            if (lower) WbnResDrawPai(&dc, r.x(), r.y(), 0, side, tileSet, true, true);
+            if (lower) DrawFlatPai(dc, r.x(), r.y(), 0, side, tileSet, true, true);
             if (upper) {
                 if (upTile != 0)
-                    WbnResDrawPai(&dc, r.x(), r.y() - l.wallLift, upTile, side, tileSet, false, true);
+                    DrawFlatPai(dc, r.x(), r.y() - l.wallLift, upTile, side, tileSet, false, true);
                 else
-                    WbnResDrawPai(&dc, r.x(), r.y() - l.wallLift, 0, side, tileSet, true, true);
+                    DrawFlatPai(dc, r.x(), r.y() - l.wallLift, 0, side, tileSet, true, true);
             }
         }
     }
