@@ -594,6 +594,35 @@ TEST_P(TakuWndStyles, CommandButtonsAreAlwaysDrawn) {
     EXPECT_EQ(shown(), off) << "passed";
 }
 
+// The full-size wall is drawn with the full-size tile sets 0 and 2, the small one with 1 and 3;
+// the set changes with every hand, so consecutive hands show different backs.
+TEST(TakuWnd, WallTileSetsFollowTheTableSizeAndChangeWithTheHand) {
+    struct SCase {
+        EStyle style;
+        std::set<int> sets;
+    };
+    for (const SCase& c : {SCase{FLAT_FULL, {0, 2}}, SCase{FLAT_SMALL, {1, 3}}}) {
+        SCOPED_TRACE(c.style);
+        SDrawLog log;
+        SScene scene(c.style, 1, CTakuWnd::MODE_SOLO, &log);
+        std::vector<std::set<int>> hands;
+        for (int hand = 0; hand < 2; ++hand) {
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+            log.wallSets.clear();
+            QImage image;
+            scene.view->RenderTo(image);
+            hands.push_back(log.wallSets);
+            EXPECT_EQ(log.wallSets.size(), 1u) << "hand " << hand;
+            if (hand == 1) SaveShot(image, c.style == FLAT_FULL ? "wall_flat.png" : "wall_small.png");
+        }
+        EXPECT_NE(hands[0], hands[1]);
+        std::set<int> all = hands[0];
+        all.insert(hands[1].begin(), hands[1].end());
+        EXPECT_EQ(all, c.sets);
+    }
+}
+
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
 // In a replay the open-hands toggle runs 0 -> 1 -> 2 -> 0 where the wall is drawn and known;
 // level 2 turns the wall face up. The small table has no wall: 0 <-> 1.
