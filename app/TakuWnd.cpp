@@ -542,7 +542,7 @@ void CTakuWnd::DrawTile(QPainter& dc, QPoint at, int tile, int view, bool faceDo
     if (lay.solid)
         WbnResDrawPai_Solid(&dc, at.x(), at.y(), tile, view & 3, faceDown, lying);
     else
-        WbnResDrawPai(&dc, at.x(), at.y(), tile, view & 3, lay.tileSet, faceDown, lying);
+        DrawFlatPai(dc, at.x(), at.y(), tile, view & 3, lay.tileSet, faceDown, lying);
 }
 
 void CTakuWnd::CollectHand(std::vector<STileDraw>& out, int pos) const {
@@ -718,8 +718,8 @@ void CTakuWnd::DrawCentre(QPainter& dc) const {
     if (lay.centreDisplay.x() < 0 || m_game == nullptr || !m_started) return;
     const QPoint at = lay.centreDisplay;
     const SKyokuInf& k = m_game->GetKyokuInf();
-    WbnResDraw(&dc, 237, at.x(), at.y(), 1);
-    WbnResDraw(&dc, WbnResRoundPicture(k.bakaze - 1, k.kyoku), at.x() + 5, at.y() + 5, 1);
+    DrawPicture(dc, 237, at.x(), at.y(), 1);
+    DrawPicture(dc, WbnResRoundPicture(k.bakaze - 1, k.kyoku), at.x() + 5, at.y() + 5, 1);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
@@ -737,25 +737,22 @@ void CTakuWnd::DrawCentre(QPainter& dc) const {
 }
 
 void CTakuWnd::DrawButtons(QPainter& dc) const {
-    if (m_game == nullptr) return;
+    // The five buttons are always on the table: a command the game does not offer shows its
+    // button off, so the strip never jumps in and out of sight during play.
     const bool privacy = false;
     int states[5]{};
-    bool any = false;
     bool kyuusyu = false;
     for (int i = 0; i < 5; ++i) {
         bool nine = false;
         states[i] = privacy ? 0 : std::clamp(OpButtonState(kButtonCommand[i], &nine), 0, 3);
-        any = any || states[i] > 0;
         kyuusyu = kyuusyu || nine;
     }
-    const int countdown = OpCountdown();
-    // The strip shows only while the user has something to decide, so it never hides the table.
-    if (!any && countdown <= 0) return;
-    const bool ownDraw = m_game->AmTumoBan();
+    const int countdown = m_game != nullptr ? OpCountdown() : 0;
+    const bool ownDraw = m_game != nullptr && m_game->AmTumoBan();
     for (int i = 0; i < 5; ++i) {
         const QRect r = ButtonRect(i);
         const int picture = i == 4 && ownDraw ? kTumoPictures[states[i]] : kButtonPictures[i][states[i]];
-        WbnResDraw(&dc, picture, r.x(), r.y(), 1);
+        DrawPicture(dc, picture, r.x(), r.y(), 1);
     }
     if (kyuusyu) {
         dc.setPen(CWbnGdi::Color(6));
@@ -765,21 +762,33 @@ void CTakuWnd::DrawButtons(QPainter& dc) const {
     }
     const QPoint box = ButtonRect(0).topLeft() + QPoint(255, 0);
     if (countdown > 0) {
-        WbnResDraw(&dc, 175, box.x(), box.y(), 1);
+        DrawPicture(dc, 175, box.x(), box.y(), 1);
         dc.setPen(CWbnGdi::Color(countdown < 4 ? 5 : (countdown < 6 ? 6 : 8)));
         dc.setFont(CWbnGdi::Gothic(16, true));
         dc.drawText(QRect(box.x(), box.y(), 28, 22), Qt::AlignCenter, QString::asprintf("%2d", countdown));
     }
-    if (const int marker = OpMarker()) WbnResDraw(&dc, marker, box.x() + 32, box.y(), 1);
+    if (const int marker = OpMarker()) DrawPicture(dc, marker, box.x() + 32, box.y(), 1);
 }
 
 void CTakuWnd::DrawExtra(QPainter&, uint32_t) {}
 
+void CTakuWnd::DrawPicture(QPainter& dc, int picture, int x, int y, int mode) const {
+    WbnResDraw(&dc, picture, x, y, mode);
+}
+
+void CTakuWnd::DrawFlatPai(QPainter& dc, int x, int y, int tile, int view, int tileSet, bool faceDown,
+                           bool lying) const {
+    WbnResDrawPai(&dc, x, y, tile, view, tileSet, faceDown, lying);
+}
+
 void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
     const SLayout& lay = Layout();
-    WbnResDraw(&dc, lay.background, 0, 0, 0);
-    if (lay.mat.x() >= 0) WbnResDraw(&dc, 173, lay.mat.x(), lay.mat.y(), 1);
-    if (m_game == nullptr || !m_started) return;
+    DrawPicture(dc, lay.background, 0, 0, 0);
+    if (lay.mat.x() >= 0) DrawPicture(dc, 173, lay.mat.x(), lay.mat.y(), 1);
+    if (m_game == nullptr || !m_started) {
+        DrawButtons(dc);
+        return;
+    }
     DrawExtra(dc, now);
     std::vector<STileDraw> tiles;
     tiles.reserve(160);
@@ -802,7 +811,7 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
     for (int pos = 0; pos < 4; ++pos) {
         const SCha* cha = m_game->GetCha(pos);
         if (cha != nullptr && cha->riiti != 0)
-            WbnResDraw(&dc, (pos & 1) == 0 ? 222 : 223, lay.stick[pos].x(), lay.stick[pos].y(), 1);
+            DrawPicture(dc, (pos & 1) == 0 ? 222 : 223, lay.stick[pos].x(), lay.stick[pos].y(), 1);
     }
     DrawCentre(dc);
     for (int pos = 0; pos < 4; ++pos) {
@@ -815,7 +824,7 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
         const QPoint at = lay.plate[pos] + toward[pos] * (lay.plateSize.height() / 2 + 16);
         for (int i = 0; i < 2; ++i) {
             const int value = std::clamp<int>(k.sai[i], 1, 6);
-            WbnResDraw(&dc, lay.dicePicture + value, at.x() - 22 + 23 * i, at.y() - 10, 1);
+            DrawPicture(dc, lay.dicePicture + value, at.x() - 22 + 23 * i, at.y() - 10, 1);
         }
     }
     DrawButtons(dc);
@@ -824,7 +833,7 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
         if (const int picture = m_member[pos].Announce(now)) {
             int w = 0, h = 0;
             WbnResGetSize(picture, &w, &h);
-            WbnResDraw(&dc, picture, lay.announce[pos].x() - w / 2, lay.announce[pos].y() - h / 2, 1);
+            DrawPicture(dc, picture, lay.announce[pos].x() - w / 2, lay.announce[pos].y() - h / 2, 1);
         }
     }
     if (m_sheet != nullptr && m_sheet->GetKind() != CTakuSheetWnd::KIND_NONE) {

@@ -145,6 +145,11 @@ protected:
     virtual const SLayout& Layout() const = 0;
     // Style hook after the shared drawing (the wall of the flat table).
     virtual void DrawExtra(QPainter& dc, uint32_t now);
+    // Every picture and every flat tile of the table goes to the resource library through
+    // these two, so that what the table asks for can be followed (tests).
+    virtual void DrawPicture(QPainter& dc, int picture, int x, int y, int mode) const;
+    virtual void DrawFlatPai(QPainter& dc, int x, int y, int tile, int view, int tileSet, bool faceDown,
+                             bool lying) const;
 
     // Tile helpers of the shared drawing.
     QSize TileSize(int view, bool faceDown, bool lying) const;

@@ -26,8 +26,10 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
             l.handD[pos] = 25;
             l.meldEnd[pos] = 95;
         }
-        // The ponds surround the centre display with room for their rows of six.
-        l.centre = QRect(284, 262, 168, 128);
+        // The ponds surround the centre display with room for their rows of six. The middle
+        // sits a little above the display's own middle, so that the wall under the bottom pond,
+        // even laid out face up, ends above the command buttons.
+        l.centre = QRect(284, 252, 168, 128);
         l.pondGap = 12;
         l.pondPitch[0] = l.pondPitch[1] = 25;
         l.rowPitch[0] = l.rowPitch[1] = 33;
@@ -36,7 +38,7 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
         l.buttons = QPoint(185, 565);
         l.background = 2;
         l.mat = QPoint(23, 22);
-        l.wallPitch = 20;
+        l.wallPitch = 25;
     } else {
         l.width = 625;
         l.height = 491;
@@ -82,7 +84,8 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
     l.dice = QPoint(0, 0);
     l.dicePicture = 209;
     l.wall = true;
-    l.wallSet = 1;
+    // The wall uses the tiles of the table's size; the set alternates with the hands (below).
+    l.wallSet = small ? 1 : 0;
     l.wallLift = small ? 4 : 5;
 }
 
@@ -93,18 +96,38 @@ QRect CTakuWnd_Flat::StackRect(int side, int s, int tileSet, bool outer) const {
     WbnResGetPaiSize(1, side, tileSet, true, true, &w, &h);
     const int along = even ? w : h;
     const int depth = even ? h : w;
-    // The wall stands just outside the third row of discards.
-    int d = PondFirstRow(side) - 2 * l.rowPitch[side & 1] - 6 - depth;
+    int d = WallDistance(side, depth);
     // The place a tile further out, where a wall laid out face up puts the upper tiles.
     if (outer) d -= depth + 1;
-    const int first = PondAlongCentre(side) - ((kStacks - 1) * l.wallPitch + along) / 2;
+    const int length = (kStacks - 1) * l.wallPitch + along;
+    int first = 0;
+    if (m_small) {
+        // The small wall's stacks overlap; it is short enough to stand centred on its pond.
+        first = PondAlongCentre(side) - length / 2;
+    } else {
+        // The full-size stacks stand shoulder to shoulder, too long for four centred sides to
+        // miss each other: the sides close round the ponds like a pinwheel, each ending at the
+        // inner face of the side to its right.
+        const int next = (side + 1) & 3;
+        int nw = 0, nh = 0;
+        WbnResGetPaiSize(1, next, tileSet, true, true, &nw, &nh);
+        const int nextDepth = (next & 1) == 0 ? nh : nw;
+        first = EdgeLength(side) - WallDistance(next, nextDepth) - nextDepth - length;
+    }
     return Map(side, first + s * l.wallPitch, d, along, depth);
+}
+
+int CTakuWnd_Flat::WallDistance(int side, int depth) const {
+    // The wall stands just outside the third row of discards.
+    return PondFirstRow(side) - 2 * m_layout.rowPitch[side & 1] - 6 - depth;
 }
 
 QRect CTakuWnd_Flat::WallStackBounds(int side, int s) const {
     const QRect r = StackRect(side, s, m_layout.wallSet);
-    // The upper tile of the stack is drawn lifted above the lower one.
-    return r.united(r.translated(0, -m_layout.wallLift));
+    // The upper tile of the stack is drawn lifted above the lower one, or, in a replay that
+    // lays the wall out face up (the full size only), a tile further out.
+    const QRect bounds = r.united(r.translated(0, -m_layout.wallLift));
+    return m_small ? bounds : bounds.united(StackRect(side, s, m_layout.wallSet, true));
 }
 
 void CTakuWnd_Flat::DrawExtra(QPainter& dc, uint32_t) {
@@ -144,7 +167,8 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
     // W[2g] on top and W[2g + 1] beneath (the dead wall's replacement tiles and indicators
     // included), so both tiles are laid out, the upper one a tile further out.
     const uint8_t* yama = GetOpenLevel() >= 2 ? GetGame()->AllYamaPai() : nullptr;
-    for (int side = 0; side < 4; ++side) {
+    // Far sides first: a nearer stack's lifted upper tile lies over the end of a farther side.
+    for (const int side : {2, 1, 3, 0}) {
         for (int s = 0; s < kStacks; ++s) {
             // s counts from the seat's left end; j from its right end.
             const int j = kStacks - 1 - s;
@@ -167,17 +191,17 @@ void CTakuWnd_Flat::DrawWall(QPainter& dc) {
             }
             const QRect r = StackRect(side, s, tileSet);
             if (yama != nullptr) {
-                if (lower) WbnResDrawPai(&dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
+                if (lower) DrawFlatPai(dc, r.x(), r.y(), yama[2 * g + 1], side, tileSet, false, true);
                 const QRect u = StackRect(side, s, tileSet, true);
-                if (upper) WbnResDrawPai(&dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
+                if (upper) DrawFlatPai(dc, u.x(), u.y(), yama[2 * g], side, tileSet, false, true);
                 continue;
             }
-            if (lower) WbnResDrawPai(&dc, r.x(), r.y(), 0, side, tileSet, true, true);
+            if (lower) DrawFlatPai(dc, r.x(), r.y(), 0, side, tileSet, true, true);
             if (upper) {
                 if (upTile != 0)
-                    WbnResDrawPai(&dc, r.x(), r.y() - l.wallLift, upTile, side, tileSet, false, true);
+                    DrawFlatPai(dc, r.x(), r.y() - l.wallLift, upTile, side, tileSet, false, true);
                 else
-                    WbnResDrawPai(&dc, r.x(), r.y() - l.wallLift, 0, side, tileSet, true, true);
+                    DrawFlatPai(dc, r.x(), r.y() - l.wallLift, 0, side, tileSet, true, true);
             }
         }
     }

@@ -12,8 +12,8 @@ public:
     bool IsSmall() const { return m_small; }
     // The wall has four sides of this many stacks.
     static constexpr int kWallStacks = 17;
-    // The screen rectangle stack s (0..16 from the side's left end) of a side covers, with
-    // its upper tile.
+    // The screen rectangle stack s (0..16 from the side's left end) of a side covers at most:
+    // with its upper tile, lifted or laid out face up.
     QRect WallStackBounds(int side, int s) const;
 
 protected:
@@ -23,6 +23,8 @@ protected:
 private:
     void DrawWall(QPainter& dc);
     QRect StackRect(int side, int s, int tileSet, bool outer = false) const;
+    // How far a side's wall stands from its table edge, for tiles of that depth.
+    int WallDistance(int side, int depth) const;
 
     bool m_small;
     SLayout m_layout;

@@ -6,9 +6,11 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <array>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "../../engine/client/tests/MahjongClientFixture.h"
@@ -27,9 +29,56 @@ constexpr uint32_t kSeed = 77;
 
 enum EStyle { FLAT_FULL, FLAT_SMALL, SOLID };
 
-std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO) {
+// What a table asked the resource library to draw in its last renderings.
+struct SDrawLog {
+    std::vector<std::pair<int, QPoint>> pictures;  // picture and its place
+    std::set<int> wallSets;                        // tile sets of the flat table's wall
+    bool inWall = false;
+
+    // The last picture drawn at a place; -1 none.
+    int PictureAt(QPoint at) const {
+        int found = -1;
+        for (const auto& [picture, place] : pictures)
+            if (place == at) found = picture;
+        return found;
+    }
+};
+
+// A table of a style that logs its drawing. Everything the flat style draws beyond the shared
+// drawing is its wall.
+template <class Style>
+class CLoggedTable : public Style {
+public:
+    template <class... Args>
+    explicit CLoggedTable(SDrawLog* log, Args... args) : Style(args...), m_log(log) {}
+
+protected:
+    void DrawExtra(QPainter& dc, uint32_t now) override {
+        m_log->inWall = true;
+        Style::DrawExtra(dc, now);
+        m_log->inWall = false;
+    }
+    void DrawPicture(QPainter& dc, int picture, int x, int y, int mode) const override {
+        m_log->pictures.emplace_back(picture, QPoint(x, y));
+        Style::DrawPicture(dc, picture, x, y, mode);
+    }
+    void DrawFlatPai(QPainter& dc, int x, int y, int tile, int view, int tileSet, bool faceDown,
+                     bool lying) const override {
+        if (m_log->inWall) m_log->wallSets.insert(tileSet);
+        Style::DrawFlatPai(dc, x, y, tile, view, tileSet, faceDown, lying);
+    }
+
+private:
+    SDrawLog* m_log;
+};
+
+std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO, SDrawLog* log = nullptr) {
     std::unique_ptr<CTakuWnd> view;
-    if (style == SOLID)
+    if (log != nullptr && style == SOLID)
+        view = std::make_unique<CLoggedTable<CTakuWnd_Solid>>(log);
+    else if (log != nullptr)
+        view = std::make_unique<CLoggedTable<CTakuWnd_Flat>>(log, style == FLAT_SMALL);
+    else if (style == SOLID)
         view = std::make_unique<CTakuWnd_Solid>();
     else
         view = std::make_unique<CTakuWnd_Flat>(style == FLAT_SMALL);
@@ -42,8 +91,8 @@ std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO)
 // A view bound to a spectator client fed with a real game; every notification goes through
 // the view as the game page would pass it.
 struct SScene {
-    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO)
-        : game(kSeed, seki), view(MakeView(style, mode)) {
+    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO, SDrawLog* log = nullptr)
+        : game(kSeed, seki), view(MakeView(style, mode, log)) {
         view->SetGame(&game.Client());
     }
     bool To(int code, int n = 1) {
@@ -415,7 +464,8 @@ TEST(TakuWnd, HandEndLaysOpenTheHandsThatDecidedIt) {
 // The user's own seat at a table whose records the test writes; every notification goes
 // through the view as the game page passes it.
 struct SPlayerTable {
-    explicit SPlayerTable(EStyle style = FLAT_FULL) : view(MakeView(style)) {
+    explicit SPlayerTable(EStyle style = FLAT_FULL, SDrawLog* log = nullptr)
+        : view(MakeView(style, CTakuWnd::MODE_SOLO, log)) {
         op.Prepare(&t.client, 0);
         op.SetBeep([] {});
         view->SetOperation(&op);
@@ -501,6 +551,76 @@ TEST_P(TakuWndStyles, ChoosingAChiDimsTheTilesOutsideEveryPair) {
     p.view->RenderTo(image);
     const char* names[] = {"chi_flat.png", "chi_small.png", "chi_solid.png"};
     SaveShot(image, names[GetParam()]);
+}
+
+// A point over a slot of the own hand, in any style.
+QPoint HandPoint(const CTakuWnd& view, int slot) {
+    for (int y = view.height() - 1; y >= 0; --y)
+        for (int x = 0; x < view.width(); ++x)
+            if (view.SlotAt(QPoint(x, y)) == slot) return QPoint(x, y);
+    ADD_FAILURE() << "no point over slot " << slot;
+    return {};
+}
+
+// The five command buttons are always on the table: off while the game offers nothing (before
+// the game too), lit for the command it offers.
+TEST_P(TakuWndStyles, CommandButtonsAreAlwaysDrawn) {
+    SDrawLog log;
+    SPlayerTable p(GetParam(), &log);
+    auto shown = [&] {
+        log.pictures.clear();
+        QImage image;
+        p.view->RenderTo(image);
+        std::array<int, 5> pictures{};
+        for (int i = 0; i < 5; ++i)
+            pictures[i] = log.PictureAt(p.view->ButtonRect(i).topLeft());
+        return pictures;
+    };
+    // Pon, chi, kan, riichi, win.
+    const std::array<int, 5> off = {180, 177, 183, 191, 186};
+    EXPECT_EQ(shown(), off) << "before the game";
+    p.t.Start({"2356m456p789s112z", "", "", ""});
+    p.Pump();
+    ASSERT_EQ(p.view->GetState(), 4);
+    EXPECT_EQ(shown(), off) << "nothing offered";
+    p.t.Tumo(4, mjtest::T("8s"));
+    p.Pump();
+    ASSERT_TRUE(p.t.Sute(mjtest::T("4m"), 1));
+    p.Pump();
+    EXPECT_EQ(shown(), (std::array<int, 5>{180, 178, 183, 191, 186})) << "chi offered";
+    // A click on the hand passes, which leaves nothing to decide.
+    p.Mouse(QEvent::MouseButtonPress, HandPoint(*p.view, 3));
+    ASSERT_EQ(p.op.GetSelState(), COperationCtrl::SEL_SENT);
+    EXPECT_EQ(shown(), off) << "passed";
+}
+
+// The full-size wall is drawn with the full-size tile sets 0 and 2, the small one with 1 and 3;
+// the set changes with every hand, so consecutive hands show different backs.
+TEST(TakuWnd, WallTileSetsFollowTheTableSizeAndChangeWithTheHand) {
+    struct SCase {
+        EStyle style;
+        std::set<int> sets;
+    };
+    for (const SCase& c : {SCase{FLAT_FULL, {0, 2}}, SCase{FLAT_SMALL, {1, 3}}}) {
+        SCOPED_TRACE(c.style);
+        SDrawLog log;
+        SScene scene(c.style, 1, CTakuWnd::MODE_SOLO, &log);
+        std::vector<std::set<int>> hands;
+        for (int hand = 0; hand < 2; ++hand) {
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+            log.wallSets.clear();
+            QImage image;
+            scene.view->RenderTo(image);
+            hands.push_back(log.wallSets);
+            EXPECT_EQ(log.wallSets.size(), 1u) << "hand " << hand;
+            if (hand == 1) SaveShot(image, c.style == FLAT_FULL ? "wall_flat.png" : "wall_small.png");
+        }
+        EXPECT_NE(hands[0], hands[1]);
+        std::set<int> all = hands[0];
+        all.insert(hands[1].begin(), hands[1].end());
+        EXPECT_EQ(all, c.sets);
+    }
 }
 
 // Sound option 2 queues nothing, not even the entry sound; the worker plays in queue order.
