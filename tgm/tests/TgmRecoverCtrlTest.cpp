@@ -1,41 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "TgmPacket.h"
 #include "TgmRecoverCtrl.h"
+#include "TgmTestBytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const CCmnData& data) {
-    if (data.Size() <= 0) return {};
-    return Bytes(data.Data(0), data.Data(0) + data.Size());
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A server packet laid out by hand: target 255, zero time, a payload under 256 bytes.
-Bytes Pkt(uint8_t type, uint8_t seq, const Bytes& payload = {}) {
-    const Bytes header = {type, 0, 0xFF, 0, 0, 0, 0, seq, 0, 0,
-                          0,    0, 0,    0, 0, 0, 0, 0,   0, static_cast<uint8_t>(payload.size()),
-                          0,    0, 0,    0};
-    // Sized up front: GCC 12 at -O3 misreads an insert at the end of a braced vector as an
-    // out-of-bounds copy (-Warray-bounds).
-    Bytes bytes(header.size() + payload.size());
-    std::copy(header.begin(), header.end(), bytes.begin());
-    std::copy(payload.begin(), payload.end(), bytes.begin() + static_cast<std::ptrdiff_t>(header.size()));
-    return bytes;
-}
+using namespace tgmtest;
 
 Bytes Recorded(const CTgmRecoverCtrl& record) {
     CCmnData out;

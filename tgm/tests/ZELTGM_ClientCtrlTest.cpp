@@ -98,6 +98,11 @@ Bytes Recover(uint32_t seq, const Blocks& blocks, const std::vector<Bytes>& pack
 
 // Overwrites a big-endian 32-bit field.
 Bytes Patch32(Bytes bytes, size_t offset, uint32_t value) {
+    // The check also tells GCC at -O3 that the writes stay inside (-Wstringop-overflow).
+    if (offset + 4 > bytes.size()) {
+        ADD_FAILURE() << "field at " << offset << " lies past the " << bytes.size() << " bytes";
+        return bytes;
+    }
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
     return bytes;

@@ -7,32 +7,12 @@
 
 #include "TgmPacket.h"
 #include "TgmRecoverCtrl.h"
+#include "TgmTestBytes.h"
 #include "ZELTGM_WatchMgr.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes BytesOf(const CCmnData& data) {
-    if (data.Size() <= 0) return {};
-    return Bytes(data.Data(0), data.Data(0) + data.Size());
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A server packet laid out by hand: target 255, zero time, a payload under 256 bytes.
-Bytes Pkt(uint8_t type, uint8_t seq, Bytes payload = {}, uint8_t entry = 0) {
-    Bytes bytes = {type, entry, 0xFF, 0, 0, 0, 0, seq, 0, 0,
-                   0,    0,     0,    0, 0, 0, 0, 0,   0, static_cast<uint8_t>(payload.size()),
-                   0,    0,     0,    0};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-}
+using namespace tgmtest;
 
 void Notify(CZELTGM_WatchMgr* watch, const Bytes& packet) {
     watch->NotifySendData(packet.data(), static_cast<int>(packet.size()));

@@ -6,6 +6,7 @@
 // copied.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -132,8 +133,8 @@ inline SMjOldHeader OldHeaderOf(int form, const CMahjongLogReaderVer3& log, int 
     h.form = form;
     h.version = form == MJOLD_FORM_LAYOUT1 ? 0x00010002u : 0x00020001u;
     h.streamSize = streamSize;
-    std::strncpy(h.title, log.GetTitle(), sizeof h.title - 1);
-    std::strncpy(h.remark, log.GetRemark(), sizeof h.remark - 1);
+    std::snprintf(h.title, sizeof h.title, "%s", log.GetTitle());
+    std::snprintf(h.remark, sizeof h.remark, "%s", log.GetRemark());
     for (int i = 0; i < MJOLD_MEMBERS; ++i) {
         stWBNSVC_TAKUMEMBER_DETAIL m{};
         if (!log.GetMember(i, &m)) continue;
