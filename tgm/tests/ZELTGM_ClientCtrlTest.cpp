@@ -784,11 +784,19 @@ TEST(ZELTGM_ClientCtrl, DestroyingTheControlWakesItsPacingWaitAndDropsThePacket)
 TEST(ZELTGM_ClientCtrl, SendsFromOtherThreadsAreWholeAndStampedWithTheCheckedSeq) {
     constexpr uint32_t kLastCommand = 400;
     std::atomic<bool> ended{false};
-    Table table(1, 0, [&ended](TestClient& client) {
+    std::atomic<int> accepted{0};
+    Table table(1, 0, [&ended, &accepted](TestClient& client) {
         client.decide = [](const std::string& kind, uint32_t seq, bool) {
             return kind.rfind("command", 0) == 0 && seq % 2 == 0;
         };
-        client.during = [&ended](const std::string& kind, uint32_t, bool) {
+        client.during = [&ended, &accepted](const std::string& kind, uint32_t seq, bool) {
+            // Without pacing the whole script can pass before the sending thread runs once;
+            // half-way it waits for one accepted answer, so the race is always run.
+            if (kind.rfind("command", 0) == 0 && seq == kLastCommand / 2) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (accepted == 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
             if (kind == "gameEnd") ended = true;
         };
     });
@@ -798,7 +806,6 @@ TEST(ZELTGM_ClientCtrl, SendsFromOtherThreadsAreWholeAndStampedWithTheCheckedSeq
     script.push_back(Pkt(TGM_PKT_GAME_END, kLastCommand + 1));
 
     std::atomic<bool> over{false};
-    std::atomic<int> accepted{0};
     std::thread chatter([&] {
         for (int i = 0; i < 1000 && !over; ++i) {
             EXPECT_TRUE(table.client->SendUserData("chat", 4, 255));
