@@ -80,8 +80,10 @@ public:
     // for it, and attaches itself to server. channels, when given, is attached to this control
     // (and detached again when the control dies); a control may instead be attached by its
     // transport (the loopback's AttachServerIF); then either that transport's channel control
-    // is given here too, so the control can let go of it first when it dies, or the transport
-    // is taken down before the control. A given channel control must outlive the control.
+    // is given here too, so the control can let go of it first when it dies, or the control is
+    // stopped (Stop) before the transport is taken down and destroyed after it: a control whose
+    // timers still run would step, and send, through a transport being taken down. A given
+    // channel control must outlive the control.
     explicit CZELTGM_ServerCtrl(CZELTGM_BaseServer* server, CZELNet_ChannelCtrl* channels = nullptr);
     // Stops the control (Stop) and releases the seats with their computer players. Must not be
     // called from inside the game's callbacks.
