@@ -202,7 +202,7 @@ TEST(ZELTGM_AloneMgr, ThePersonKeepsHisSeatPastEveryLimit) {
         ASSERT_TRUE(alone.GameStart(start, 2));
         alone.GetServerCtrl()->SetTimeout(kLimit, 5000, kLimit, kLimit);
         ASSERT_EQ(person.held.Wait(kLongWait), CCmnEvent::WAIT_SIGNALLED);
-        // Ten times the limit, then more than the pacing of the next packet would take.
+        // Ten times the limit.
         std::this_thread::sleep_for(std::chrono::milliseconds(10 * kLimit));
         EXPECT_FALSE(alone.GetServerCtrl()->IsSubstituted(1));
         EXPECT_EQ(alone.GetServerCtrl()->GetSeqNo(), person.heldSeq.load()) << "the game went on without him";
