@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "CmnBuffer.h"
 #include "CmnTick.h"
@@ -100,7 +101,9 @@ void CZELTGM_ServerCtrl::Stop() {
         std::lock_guard<std::mutex> guard(m_gateLock);
         m_closing = true;
     }
-    if (m_channels) m_channels->DetachIF(this);
+    // Once only: a second Stop (the destructor's) must not touch a channel control that may
+    // have gone in between.
+    if (CZELNet_ChannelCtrl* channels = std::exchange(m_channels, nullptr)) channels->DetachIF(this);
     {
         std::unique_lock<std::mutex> guard(m_gateLock);
         m_gateDone.wait(guard, [this] { return m_active == 0; });
