@@ -6,11 +6,19 @@ CZELTGM_AloneMgr::CZELTGM_AloneMgr(CZELTGM_BaseServer* server, CZELTGM_BaseClien
       m_loop(std::make_unique<CZELNet_LoopCtrl>(1)) {
     m_server->SetSpeed(CZELTGM_ServerCtrl::kNormalPaceMs, CZELTGM_ServerCtrl::kGameStartPaceMs,
                        CZELTGM_ServerCtrl::kStageEndPaceMs);
+    // The person plays at his own pace: nobody else waits for him, so no time limit may hand his
+    // seat to the computer player (a result sheet left open past the limit after a hand would
+    // otherwise cost him the rest of the game).
+    m_server->SetTimeoutSubstitution(false);
 }
 
 CZELTGM_AloneMgr::~CZELTGM_AloneMgr() {
-    // The transport goes first: once its delivery threads have stopped nothing can reach either
-    // control while they are taken down. The client control then waits for a receive in hand.
+    // Both controls stop first, while the transport still stands: the server control's timers
+    // are joined, so no step can send through a transport being taken down, and the client
+    // control's pacing wait ends. The transport then stops its delivery threads, whose last
+    // messages find both controls closed but still alive; only then do the controls go.
+    m_server->Stop();
+    m_client->Close();
     m_loop.reset();
     m_client.reset();
     m_server.reset();

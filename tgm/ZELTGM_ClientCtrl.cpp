@@ -46,15 +46,17 @@ CZELTGM_ClientCtrl::CZELTGM_ClientCtrl(CZELTGM_BaseClient* client, CZELNet_Clien
 }
 
 CZELTGM_ClientCtrl::~CZELTGM_ClientCtrl() {
+    Close();
+    if (CZELTGM_BaseClient* client = m_client.exchange(nullptr)) client->ForgetCtrl(this);
+}
+
+void CZELTGM_ClientCtrl::Close() {
     // A pacing wait ends at once and drops its packet; a packet being handed over is finished
     // before anything is released, and later deliveries find the control closing.
     m_abort.Set();
-    {
-        std::unique_lock<std::mutex> lock(m_activeLock);
-        m_closing = true;
-        m_activeDone.wait(lock, [this] { return m_active == 0; });
-    }
-    if (CZELTGM_BaseClient* client = m_client.exchange(nullptr)) client->ForgetCtrl(this);
+    std::unique_lock<std::mutex> lock(m_activeLock);
+    m_closing = true;
+    m_activeDone.wait(lock, [this] { return m_active == 0; });
 }
 
 void CZELTGM_ClientCtrl::ForgetClient(CZELTGM_BaseClient* client) {

@@ -44,9 +44,15 @@ public:
     // once when it is up). wait 1 paces in real time; 0 never sleeps (the computer player,
     // tests, fuzzing), only noticing an abort.
     CZELTGM_ClientCtrl(CZELTGM_BaseClient* client, CZELNet_ClientChannel* channel = nullptr, int wait = 1);
-    // Wakes a pacing wait (its packet is dropped), waits for a packet in hand to be finished and
-    // detaches from the client. Must not be called from inside the client's On operations.
+    // Closes the control and detaches from the client. Must not be called from inside the
+    // client's On operations.
     ~CZELTGM_ClientCtrl() override;
+
+    // Wakes a pacing wait (its packet is dropped), waits for a packet in hand to be finished and
+    // from then on takes nothing in. The object stays valid, so a transport that may still
+    // deliver to it can be taken down afterwards and the control only then. Must not be called
+    // from inside the client's On operations; calling it again does nothing.
+    void Close();
 
     // Network callbacks. On every report of the connection a person's client enters with its
     // user information (101) and a spectator asks for the table (41).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "CmnBuffer.h"
 #include "CmnTick.h"
@@ -82,34 +83,44 @@ CZELTGM_ServerCtrl::CZELTGM_ServerCtrl(CZELTGM_BaseServer* server, CZELNet_Chann
 }
 
 CZELTGM_ServerCtrl::~CZELTGM_ServerCtrl() {
+    Stop();
+    CZELTGM_BaseServer* server = nullptr;
+    {
+        std::lock_guard<CCmnMutex> guard(m_lock);
+        server = m_server;
+        m_server = nullptr;
+    }
+    if (server && server->GetCtrl() == this) server->AttachCtrl(nullptr);
+    m_seats.clear();
+}
+
+void CZELTGM_ServerCtrl::Stop() {
     // A game running at processor speed inside one entry point stops after its current step.
     m_stopping = true;
     {
         std::lock_guard<std::mutex> guard(m_gateLock);
         m_closing = true;
     }
-    if (m_channels) m_channels->DetachIF(this);
+    // Once only: a second Stop (the destructor's) must not touch a channel control that may
+    // have gone in between.
+    if (CZELNet_ChannelCtrl* channels = std::exchange(m_channels, nullptr)) channels->DetachIF(this);
     {
         std::unique_lock<std::mutex> guard(m_gateLock);
         m_gateDone.wait(guard, [this] { return m_active == 0; });
     }
-    CZELTGM_BaseServer* server = nullptr;
     bool timing = false;
     {
         std::lock_guard<CCmnMutex> guard(m_lock);
-        server = m_server;
-        m_server = nullptr;
         timing = m_timing;
+        m_timing = false;
     }
     if (timing) {
         // Nothing arms a timer any more. Restarting the (now empty) timer joins its threads
-        // without limit, so no expiry can still be on its way into this object when it goes.
+        // without limit, so no expiry can still be on its way into this object afterwards.
         KillTimer(TIMER_LIMIT);
         KillTimer(TIMER_STEP);
         CCmnTimer::Start(nullptr, 10, 0);
     }
-    if (server && server->GetCtrl() == this) server->AttachCtrl(nullptr);
-    m_seats.clear();
 }
 
 bool CZELTGM_ServerCtrl::EnterGate() {
@@ -185,12 +196,32 @@ void CZELTGM_ServerCtrl::SetSpeed(int normal, int afterGameStart, int afterStage
     m_paceStageEnd = std::clamp(afterStageEnd, 0, kMaxLimitMs);
 }
 
-void CZELTGM_ServerCtrl::SetTimeout(int inGame, int entry, int afterGameEnd) {
+void CZELTGM_ServerCtrl::SetTimeout(int inGame, int entry, int afterGameEnd, int afterStageEnd) {
     std::lock_guard<CCmnMutex> guard(m_lock);
     m_gameLimit = std::min(inGame, kMaxLimitMs);
     m_entryLimit = std::min(entry, kMaxLimitMs);
     m_gameEndLimit = std::min(afterGameEnd, kMaxLimitMs);
-    m_stageEndLimit = kStageEndLimitMs;
+    m_stageEndLimit = std::min(afterStageEnd, kMaxLimitMs);
+}
+
+CZELTGM_ServerCtrl::SSpeed CZELTGM_ServerCtrl::GetSpeed() {
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    return {m_paceNormal, m_paceGameStart, m_paceStageEnd};
+}
+
+CZELTGM_ServerCtrl::STimeouts CZELTGM_ServerCtrl::GetTimeouts() {
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    return {m_gameLimit, m_entryLimit, m_stageEndLimit, m_gameEndLimit};
+}
+
+CZELTGM_ServerCtrl::SLimit CZELTGM_ServerCtrl::GetRunningLimit() {
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    return m_limit;
+}
+
+void CZELTGM_ServerCtrl::SetTimeoutSubstitution(bool on) {
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    m_timeoutSubstitution = on;
 }
 
 int CZELTGM_ServerCtrl::GetStatus() {
@@ -664,6 +695,9 @@ void CZELTGM_ServerCtrl::ArmTimers(int displayDelay) {
     if (m_state == STATUS_ENTRY) limit = m_entryLimit;
     if (m_state == STATUS_STAGE_END) limit = m_stageEndLimit;
     if (m_state == STATUS_GAME_END) limit = m_gameEndLimit;
+    // Running out of time is what hands a person's seat to its computer player; a game that
+    // never does that has nothing to time after the entry.
+    if (!m_timeoutSubstitution && m_state != STATUS_ENTRY) limit = 0;
     StartLimit(limit);
 }
 

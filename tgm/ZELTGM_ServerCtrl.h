@@ -56,17 +56,45 @@ public:
     static constexpr int kGameStartPaceMs = 1000;
     static constexpr int kStageEndPaceMs = 1000;
 
+    // The pacing delays and answer time limits in force (ms; a limit of 0 or less is none).
+    struct SSpeed {
+        int normal = 0;
+        int afterGameStart = 0;
+        int afterStageEnd = 0;
+    };
+    struct STimeouts {
+        int inGame = 0;
+        int entry = 0;
+        int afterStageEnd = 0;
+        int afterGameEnd = 0;
+    };
+    // The answer time limit running now.
+    struct SLimit {
+        bool active = false;
+        int duration = 0;    // wait requests granted meanwhile included
+        uint32_t start = 0;  // tick at which it started
+        int asker = 0;       // entry that last asked for more
+    };
+
     // Creates one seat per player of server, each with the computer player the game generates
     // for it, and attaches itself to server. channels, when given, is attached to this control
     // (and detached again when the control dies); a control may instead be attached by its
     // transport (the loopback's AttachServerIF); then either that transport's channel control
-    // is given here too, so the control can let go of it first when it dies, or the transport
-    // is taken down before the control. A given channel control must outlive the control.
+    // is given here too, so the control can let go of it first when it dies, or the control is
+    // stopped (Stop) before the transport is taken down and destroyed after it: a control whose
+    // timers still run would step, and send, through a transport being taken down. A given
+    // channel control must outlive the control.
     explicit CZELTGM_ServerCtrl(CZELTGM_BaseServer* server, CZELNet_ChannelCtrl* channels = nullptr);
-    // Stops every timer, waits for the entry points in hand to finish (a game running at
-    // processor speed stops after its current step) and releases the seats with their computer
-    // players. Must not be called from inside the game's callbacks.
+    // Stops the control (Stop) and releases the seats with their computer players. Must not be
+    // called from inside the game's callbacks.
     ~CZELTGM_ServerCtrl() override;
+
+    // Ends the control's work for good: stops every timer and joins the timer's threads, waits
+    // for the entry points in hand to finish (a game running at processor speed stops after its
+    // current step) and from then on ignores whatever arrives. The object stays valid, so a
+    // transport that may still deliver to it can be taken down afterwards and the control only
+    // then. Must not be called from inside the game's callbacks; calling it again does nothing.
+    void Stop();
 
     // Opens the entry phase: state 0; needed = how many of the first seats must be entered by a
     // person before the game may start (0 or less: all); the start data is kept for the game's
@@ -81,8 +109,18 @@ public:
     // Pacing delays in ms (negative counts as 0); they take effect from the next packet sent.
     void SetSpeed(int normal, int afterGameStart, int afterStageEnd);
     // Answer time limits in ms (0 or less: no limit in that phase); the limit after a stage end
-    // returns to its default.
-    void SetTimeout(int inGame, int entry, int afterGameEnd);
+    // returns to its default unless given.
+    void SetTimeout(int inGame, int entry, int afterGameEnd, int afterStageEnd = kStageEndLimitMs);
+    SSpeed GetSpeed();
+    STimeouts GetTimeouts();
+    // The limit of the packet last sent; inactive when that phase has none.
+    SLimit GetRunningLimit();
+    // Whether a person who lets a time limit run out is played by the seat's computer player
+    // from then on (the default: a table of persons must not wait for one who has gone quiet).
+    // Off, the seat of a person waits for him however long he takes, and only the entry limit
+    // still runs: a game for one person at his own pace (the solo game) turns it off. A closed
+    // connection is substituted either way. Takes effect from the next packet sent.
+    void SetTimeoutSubstitution(bool on);
 
     int GetStatus();
     uint32_t GetSeqNo();
@@ -109,14 +147,6 @@ public:
 
 private:
     enum { TIMER_LIMIT = 1, TIMER_STEP = 2 };
-
-    // The answer time limit running now.
-    struct SLimit {
-        bool active = false;
-        int duration = 0;
-        uint32_t start = 0;
-        int asker = 0;  // entry that last asked for more
-    };
 
     void OnTimeout(int id) override;
     bool StartGame(const void* data, int len, int needed);
@@ -191,6 +221,7 @@ private:
     int m_entryLimit = kEntryLimitMs;
     int m_stageEndLimit = kStageEndLimitMs;
     int m_gameEndLimit = kGameEndLimitMs;
+    bool m_timeoutSubstitution = true;
     SLimit m_limit;
 
     int m_paceNormal = kNormalPaceMs;

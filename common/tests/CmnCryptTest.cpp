@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -16,9 +19,38 @@
 #include "CmnSjis.h"
 #include "CmnTick.h"
 
+// This program's own tick stands in for the library's: the dynamic linker binds the library's
+// calls to the program's definition, so a test can hold the tick still and make "the same
+// millisecond" certain. Unless frozen it follows the same monotonic clock as the library's.
+namespace {
+std::atomic<bool> g_tickFrozen{false};
+std::atomic<uint32_t> g_frozenTick{0};
+}  // namespace
+
+uint32_t CmnGetTick() {
+    if (g_tickFrozen) return g_frozenTick;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// Holds the tick at one value for its lifetime.
+class FrozenTick {
+public:
+    explicit FrozenTick(uint32_t tick) {
+        g_frozenTick = tick;
+        g_tickFrozen = true;
+    }
+    ~FrozenTick() { g_tickFrozen = false; }
+    FrozenTick(const FrozenTick&) = delete;
+    FrozenTick& operator=(const FrozenTick&) = delete;
+};
 
 // Taken before any test runs, on the thread that loaded the library.
 const time_t g_startTime = std::time(nullptr);
@@ -240,20 +272,28 @@ TEST(CmnShuffle, OrdersByDrawsFromTheTickSeed) {
     EXPECT_EQ(shuffled, tiles);
 }
 
+// Two calls within one millisecond apply the same permutation, whatever the calling thread's
+// generator did in between and whichever thread calls. The tick is held still, so the calls
+// certainly share their millisecond; the wall-sized shuffle shows the held tick is the seed.
 TEST(CmnShuffle, SameMillisecondSamePermutation) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::vector<int> a{1, 2, 3, 4}, b{1, 2, 3, 4};
-        const TickSpan span = Around([&] {
-            CmnShuffle(4, a.data());
-            CmnShuffle(4, b.data());
-        });
-        if (span.first != span.last) continue;
+    std::vector<int> tiles(136);
+    std::iota(tiles.begin(), tiles.end(), 0);
+    for (const uint32_t tick : {0u, 1000u, 1001u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(tick);
+        const FrozenTick frozen(tick);
+        std::vector<int> a{1, 2, 3, 4}, b{1, 2, 3, 4}, c{1, 2, 3, 4};
+        CmnShuffle(4, a.data());
+        CmnSrand(12345);
+        CmnRand();
+        CmnShuffle(4, b.data());
+        std::thread([&c] { CmnShuffle(4, c.data()); }).join();
         EXPECT_EQ(a, b);
-        std::sort(a.begin(), a.end());
-        EXPECT_EQ(a, (std::vector<int>{1, 2, 3, 4}));
-        return;
+        EXPECT_EQ(a, c);
+        EXPECT_EQ(a, ExpectedShuffle(tick, {1, 2, 3, 4}));
+        std::vector<int> wall = tiles;
+        CmnShuffle(136, wall.data());
+        EXPECT_EQ(wall, ExpectedShuffle(tick, tiles));
     }
-    GTEST_SKIP() << "the tick never held still for two calls";
 }
 
 TEST(CmnShuffle, NothingToShuffleStillReseeds) {

@@ -721,16 +721,21 @@ TEST(ZELTGM_ClientCtrl, DropsStaleAndMalformedPackets) {
     EXPECT_EQ(table.ctrl->GetStatus(), CZELTGM_ClientCtrl::PHASE_COMMAND);
 }
 
-// Pacing holds the delivery thread: each packet is handed over at least the base pace after the
-// previous one, plus the display delay the client asked for with a command. The answer to a
-// packet goes out before the wait for the next one. The bounds allow for a thread that is slow
-// to record the tick it was handed a packet at.
+// Pacing holds the delivery thread: each packet is handed over at least the base pace of 300 ms
+// after the previous one, plus the display delay the client asked for with a command. The
+// answer to a packet goes out before the wait for the next one. The bounds between neighbours
+// allow for a thread that is slow to record the tick it was handed a packet at; the bound over
+// the whole run needs no such allowance, since the packets were sent before the first one was
+// handed over.
 TEST(ZELTGM_ClientCtrl, PacingHoldsTheNextPacketForTheDisplayDelayPlusTheBasePace) {
+    constexpr int kBasePace = 300;
     constexpr int kDelay = 1000;
     constexpr int kSlack = 150;
+    EXPECT_EQ(CZELTGM_ClientCtrl::kBasePaceMs, kBasePace);
     Table table(2, 1, [](TestClient& client) {
         client.delay = [](uint32_t seq, bool) { return seq == 4 ? kDelay : 0; };
     });
+    const uint32_t sent = CmnGetTick();
     table.server.Send({Pkt(TGM_PKT_GAME_START, 2), Pkt(TGM_PKT_STAGE_START, 3),
                        Pkt(TGM_PKT_COMMAND, 4, {}, 1), Pkt(TGM_PKT_COMMAND, 5, {}, 1),
                        Pkt(TGM_PKT_STAGE_END, 6)});
@@ -750,10 +755,26 @@ TEST(ZELTGM_ClientCtrl, PacingHoldsTheNextPacketForTheDisplayDelayPlusTheBasePac
     for (size_t i = 1; i < handed.size(); ++i) {
         EXPECT_EQ(handed[i].thread, handed[0].thread);
         const int gap = static_cast<int32_t>(handed[i].tick - handed[i - 1].tick);
-        const int pace = CZELTGM_ClientCtrl::kBasePaceMs + (handed[i - 1].seq == 4 ? kDelay : 0);
+        const int pace = kBasePace + (handed[i - 1].seq == 4 ? kDelay : 0);
         EXPECT_GE(gap, pace - kSlack) << "before packet " << handed[i].seq;
     }
+    EXPECT_GE(static_cast<int32_t>(handed.back().tick - sent), 4 * kBasePace + kDelay);
     EXPECT_NE(handed[0].thread, std::this_thread::get_id());
+}
+
+// A closed control hands nothing over any more, but stays there for a transport that may still
+// deliver to it; closing it again changes nothing.
+TEST(ZELTGM_ClientCtrl, AClosedControlTakesNothingIn) {
+    Table table(2, 1);
+    table.server.Send(Pkt(TGM_PKT_GAME_START, 2));
+    ASSERT_TRUE(table.WaitForEvent("sent 0 seq2"));
+    table.ctrl->Close();
+    const size_t before = table.client->journal.Items().size();
+    const Bytes stage = Pkt(TGM_PKT_STAGE_START, 3);
+    EXPECT_FALSE(table.ctrl->RecvData(stage.data(), static_cast<int>(stage.size())));
+    table.ctrl->Close();
+    EXPECT_EQ(table.client->journal.Items().size(), before);
+    EXPECT_EQ(table.client->GetSeqNo(), 2u);
 }
 
 TEST(ZELTGM_ClientCtrl, DestroyingTheControlWakesItsPacingWaitAndDropsThePacket) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CmnTick.h"
@@ -414,6 +415,66 @@ TEST_F(ServerCtrlTest, PacingAndDisplayDelaysSpaceTheSteps) {
     }
 }
 
+// The framework's own numbers, used until SetSpeed and SetTimeout say otherwise: pacing 300 ms,
+// 1000 ms after the game start and 1000 ms after a stage end; answer limits 20000 ms in play,
+// 5000 ms for the entry, 11000 ms after a stage end and 3000 ms after the game end. They are
+// read back and then seen at work: the steps of a game left at the defaults are spaced at least
+// that far apart, and the entry phase and the game end run their limits.
+TEST_F(ServerCtrlTest, DefaultPacingAndLimitsAreTheFrameworksNumbers) {
+    Make(2);
+    const CZELTGM_ServerCtrl::SSpeed speed = m_ctrl->GetSpeed();
+    EXPECT_EQ(speed.normal, 300);
+    EXPECT_EQ(speed.afterGameStart, 1000);
+    EXPECT_EQ(speed.afterStageEnd, 1000);
+    const CZELTGM_ServerCtrl::STimeouts limits = m_ctrl->GetTimeouts();
+    EXPECT_EQ(limits.inGame, 20000);
+    EXPECT_EQ(limits.entry, 5000);
+    EXPECT_EQ(limits.afterStageEnd, 11000);
+    EXPECT_EQ(limits.afterGameEnd, 3000);
+
+    ASSERT_TRUE(Start(1, 1, 1));
+    CZELTGM_ServerCtrl::SLimit running = m_ctrl->GetRunningLimit();
+    EXPECT_TRUE(running.active);
+    EXPECT_EQ(running.duration, 5000);
+    ScriptClient* p1 = Join({.entry = 1, .info = "P1"});
+    ASSERT_TRUE(m_game->WaitEnd(kLimitMs));
+    ASSERT_NE(p1->Await(Type(TGM_PKT_GAME_END)), kNone);
+    // Whether or not it has run out by now, the last limit is the game end's.
+    EXPECT_EQ(m_ctrl->GetRunningLimit().duration, 3000);
+    EXPECT_EQ(p1->Find(Type(TGM_PKT_DAIUTI_START)), kNone);
+
+    const auto calls = m_game->Calls();
+    const std::vector<std::string> names = {"GameStart",  "StageStart", "FirstCommand",
+                                            "NetCommand", "StageEnd",   "GameEnd"};
+    ASSERT_EQ(calls.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(calls[i].name, names[i]);
+    auto gap = [&](size_t i) { return static_cast<int32_t>(calls[i].tick - calls[i - 1].tick); };
+    EXPECT_GE(gap(1), 1000) << "after the game start";
+    EXPECT_GE(gap(2), 300) << "after the stage start";
+    EXPECT_GE(gap(3), 300) << "after a command result";
+    EXPECT_GE(gap(5), 1000) << "after the stage end";
+}
+
+// Setting the limits without the one after a stage end puts that one back to its default;
+// pacing below zero counts as none.
+TEST(ZELTGM_ServerCtrl, SettingsAreTakenAsGiven) {
+    CCountGameServer game(2);
+    CZELTGM_ServerCtrl ctrl(&game);
+    ctrl.SetTimeout(1, 2, 3, 4);
+    CZELTGM_ServerCtrl::STimeouts limits = ctrl.GetTimeouts();
+    EXPECT_EQ(std::vector<int>({limits.inGame, limits.entry, limits.afterStageEnd, limits.afterGameEnd}),
+              std::vector<int>({1, 2, 4, 3}));
+    ctrl.SetTimeout(7, 0, -1);
+    limits = ctrl.GetTimeouts();
+    EXPECT_EQ(std::vector<int>({limits.inGame, limits.entry, limits.afterStageEnd, limits.afterGameEnd}),
+              std::vector<int>({7, 0, 11000, -1}));
+    ctrl.SetSpeed(-5, 6, 7);
+    const CZELTGM_ServerCtrl::SSpeed speed = ctrl.GetSpeed();
+    EXPECT_EQ(std::vector<int>({speed.normal, speed.afterGameStart, speed.afterStageEnd}),
+              std::vector<int>({0, 6, 7}));
+}
+
 // ---- the waiting rule ----
 
 TEST_F(ServerCtrlTest, EntryPhaseWaitsForEveryNeededPerson) {
@@ -605,6 +666,79 @@ TEST_F(ServerCtrlTest, WaitRequestsExtendTheRunningLimit) {
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[0].extra, "why");
     EXPECT_EQ(waits[1].seconds, 99);
+}
+
+// A wait of 10 seconds during the 20-second limit makes it 30 seconds from the start of that
+// limit, exactly; a second one adds its own seconds again.
+TEST_F(ServerCtrlTest, AWaitRequestAddsExactlyItsSecondsToTheRunningLimit) {
+    Make(2);
+    m_ctrl->SetSpeed(0, 0, 0);
+    ASSERT_TRUE(Start(1, 1, 1));
+    ScriptClient* p1 = Join({.entry = 1, .info = "P1", .answers = Answers::Manual, .passes = false});
+    const size_t stage = p1->Await(Type(TGM_PKT_STAGE_START));
+    ASSERT_NE(stage, kNone);
+    const CZELTGM_ServerCtrl::SLimit before = m_ctrl->GetRunningLimit();
+    ASSERT_TRUE(before.active);
+    EXPECT_EQ(before.duration, 20000);
+    EXPECT_EQ(before.asker, 0);
+
+    p1->AskWait(10);
+    const size_t first = p1->Await(Wait(1, 10), stage);
+    ASSERT_NE(first, kNone);
+    CZELTGM_ServerCtrl::SLimit after = m_ctrl->GetRunningLimit();
+    EXPECT_TRUE(after.active);
+    EXPECT_EQ(after.duration, 30000);
+    EXPECT_EQ(after.start, before.start);
+    EXPECT_EQ(after.asker, 1);
+
+    p1->AskWait(5);
+    ASSERT_NE(p1->Await(Wait(1, 5), first + 1), kNone);
+    after = m_ctrl->GetRunningLimit();
+    EXPECT_EQ(after.duration, 35000);
+    EXPECT_EQ(after.start, before.start);
+
+    // The answer ends the extra time, and the next packet runs a limit of its own again.
+    p1->Answer(View(p1->At(stage)).head.seq, 1);
+    const size_t turn = p1->Await(Type(TGM_PKT_COMMAND), stage);
+    ASSERT_NE(turn, kNone);
+    EXPECT_EQ(m_ctrl->GetRunningLimit().duration, 20000);
+    EXPECT_EQ(m_ctrl->GetRunningLimit().asker, 0);
+}
+
+// ---- a person at his own pace ----
+
+// Without substitution on time-out, a person who lets every limit run out keeps his seat: the
+// game waits for him, and no limit runs after the entry. Losing the connection still hands the
+// seat to the computer player.
+TEST_F(ServerCtrlTest, WithoutTimeoutSubstitutionAPersonKeepsHisSeatPastEveryLimit) {
+    constexpr int kLimit = 50;
+    Make(2);
+    m_ctrl->SetSpeed(0, 0, 0);
+    m_ctrl->SetTimeout(kLimit, 5000, kLimit, kLimit);
+    m_ctrl->SetTimeoutSubstitution(false);
+    ASSERT_TRUE(Start(2, 1, 1));
+    int channel = 0;
+    ScriptClient* p1 =
+        Join({.entry = 1, .info = "P1", .answers = Answers::Manual, .passes = false}, &channel);
+    const size_t stage = p1->Await(Type(TGM_PKT_STAGE_START));
+    ASSERT_NE(stage, kNone);
+    EXPECT_FALSE(m_ctrl->GetRunningLimit().active);
+    // Ten times the limit; the game has nothing else to do meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * kLimit));
+    const size_t synced = p1->Sync();
+    EXPECT_EQ(p1->Find(Type(TGM_PKT_DAIUTI_START), 0, synced), kNone);
+    EXPECT_EQ(p1->Find(Type(TGM_PKT_COMMAND), stage, synced), kNone) << "the game went on without him";
+    EXPECT_FALSE(m_ctrl->IsSubstituted(1));
+
+    p1->Answer(View(p1->At(stage)).head.seq, 4);
+    ASSERT_NE(p1->Await(Type(TGM_PKT_COMMAND), synced), kNone);
+    m_loop->GetChannelCtrl()->RemoveChannel(channel);
+    ASSERT_TRUE(m_game->WaitEnd(kLimitMs));
+    EXPECT_TRUE(m_ctrl->IsSubstituted(1));
+    const auto answers = m_game->Answers();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers[0].entry, 1);
+    EXPECT_EQ(answers[0].value, 4);
 }
 
 // ---- recovery and reconnection ----
@@ -810,6 +944,27 @@ TEST_F(ServerCtrlTest, DestroyingTheControlMidGameIsSafe) {
         }
         TearDown();
     }
+}
+
+// A stopped control takes no step and answers nothing, though its timers were firing and
+// packets keep arriving; it stays there to be asked and to be destroyed.
+TEST_F(ServerCtrlTest, AStoppedControlStaysStill) {
+    Make(4);
+    Times(1, 0);
+    ASSERT_TRUE(Start(200, 5, 1));
+    ScriptClient* p1 = Join({.entry = 1, .info = "P1"});
+    const size_t stage = p1->Await(Type(TGM_PKT_STAGE_START));
+    ASSERT_NE(stage, kNone);
+    m_ctrl->Stop();
+    const size_t calls = m_game->Calls().size();
+    const uint32_t seq = m_ctrl->GetSeqNo();
+    p1->SendRaw(Build(TGM_PKT_USER_DATA, 1, 1, 0, {'S'}));
+    p1->Answer(seq, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_game->Calls().size(), calls);
+    EXPECT_EQ(m_ctrl->GetSeqNo(), seq);
+    EXPECT_FALSE(m_ctrl->Start(nullptr, 0, 1));
+    m_ctrl->Stop();
 }
 
 // A game that waits for nobody runs to its end inside StartUnattended when there is no pacing

@@ -1,31 +1,81 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "BaCtrl.h"
 #include "CmnEvent.h"
-
 #include "MahjongAlone.h"
+#include "MahjongLogReaderVer3.h"
+#include "MahjongLogTestUtil.h"
 #include "MahjongNotifyTarget.h"
 #include "MahjongServer.h"
+#include "Pai.h"
+#include "PaiNotation.h"
 #include "ZELTGM_AloneMgr.h"
 #include "ZELTGM_ServerCtrl.h"
 
 namespace {
 
+constexpr int kLongWait = 120000;
+
+// The points of every entry (by entry - 1) as the person's client holds them and as the server
+// holds them, taken at the same moment.
+struct SScores {
+    std::array<int, 4> client{};
+    std::array<int, 4> server{};
+};
+
+using Points = std::array<int, 4>;
+
 // A patient person who never calls: wins when offered, otherwise throws the drawn tile or
 // passes. Without pacing the next packet may follow at once, so it answers on the game's own
 // thread while the notification is handed over, the way the computer players do; reading the
 // client from another thread at that speed would race with the next packet.
+//
+// At every hand end it takes down the points of both sides: the server has settled the hand and
+// waits for this person's acknowledgement, so neither side moves meanwhile. At the game end it
+// takes down the final points both sides hold, and the points the client had settled itself
+// before the game-end record came.
 class CAutoPerson : public CMahjongNotifyTarget {
 public:
+    static constexpr int kMessage = 1124;
+
     void Attach(CMahjongAlone* game) { m_game = game; }
+    // Leaves the first hand result open instead of acknowledging it; the test acknowledges it
+    // later from its own thread (ExecNOP with HeldSeq).
+    void HoldFirstHandEnd() { m_hold = true; }
 
     void Post(int message, int code, uint32_t seq) override {
         if (message != kMessage || !m_game) return;
+        if (code == CMahjongClient::NOTIFY_DAIUTI_START) ++m_substitutions;
         if (code == CMahjongClient::NOTIFY_GAME_END) {
+            m_settled = Scores();
+            for (int entry = 1; entry <= 4; ++entry) {
+                const int seki = m_game->EntryToSeki(entry);
+                const CBaCtrl* table = m_game->GetServer()->GetBaCtrl();
+                const int seat = table ? table->EntryToSeat(entry) : 0;
+                m_final.client[entry - 1] = seki > 0 ? m_game->GetKyokuInf().point[seki - 1] : -999999;
+                m_final.server[entry - 1] = seat > 0 ? table->GetKyokuInf().point[seat - 1] : -888888;
+            }
             m_ended.Set();
             return;
+        }
+        if (code == CMahjongClient::NOTIFY_KYOKU_END) {
+            m_handEnds.push_back(Scores());
+            if (m_hold && m_handEnds.size() == 1) {
+                m_heldSeq = seq;
+                m_held.Set();
+                return;
+            }
         }
         if (m_game->IsSelCommand(CMahjongClient::SEL_AGARI) && m_game->ExecRon()) return;
         if (m_game->GetSelCommandCount() > 0 || code == CMahjongClient::NOTIFY_KYOKU_END)
@@ -33,12 +83,65 @@ public:
     }
 
     bool WaitEnd(int timeoutMs) { return m_ended.Wait(timeoutMs) == CCmnEvent::WAIT_SIGNALLED; }
-    static constexpr int kMessage = 1124;
+    bool WaitHeld(int timeoutMs) { return m_held.Wait(timeoutMs) == CCmnEvent::WAIT_SIGNALLED; }
+    // Read these once the event they belong to was waited for.
+    uint32_t HeldSeq() const { return m_heldSeq; }
+    const std::vector<SScores>& HandEnds() const { return m_handEnds; }
+    // At the game end: the points each side settled from the hands alone, and the final points
+    // (after the game's own settlement: leftover sticks, placement bonuses).
+    const SScores& Settled() const { return m_settled; }
+    const SScores& Final() const { return m_final; }
+    int Substitutions() const { return m_substitutions; }
 
 private:
+    // Each side's points are those of its player controls: what it settled itself from the hand
+    // results.
+    SScores Scores() const {
+        SScores s;
+        for (int entry = 1; entry <= 4; ++entry) {
+            const CPlayerCtrl* mine = m_game->GetPlayerCtrlInSeki(m_game->EntryToSeki(entry));
+            const CPlayerCtrl* theirs = m_game->GetServer()->GetPlayerCtrl(entry);
+            s.client[entry - 1] = mine ? mine->GetPoint() : -999999;
+            s.server[entry - 1] = theirs ? theirs->GetPoint() : -888888;
+        }
+        return s;
+    }
+
     CMahjongAlone* m_game = nullptr;
+    bool m_hold = false;
     CCmnEvent m_ended;
+    CCmnEvent m_held;
+    uint32_t m_heldSeq = 0;
+    std::vector<SScores> m_handEnds;
+    SScores m_settled;
+    SScores m_final;
+    std::atomic<int> m_substitutions{0};
 };
+
+// A wall on which the first hand ends at once: the dealer's 13 tiles and first draw make
+// 123m 456m 789m 123p 55p, a blessing of heaven (the dealer's yakuman: every other seat pays
+// 16000). The other tiles follow in kind order. Positions count from the dealer's first tile.
+std::array<int, 136> BlessingOfHeavenWall() {
+    std::vector<int> hand;
+    std::string error;
+    EXPECT_TRUE(MJ_ParseMpsz("123m456m789m123p55p", &hand, &error)) << error;
+    const int dealer[14] = {0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35, 48, 52};
+    std::array<int, 136> wall{};
+    int used[MJ_KIND_COUNT] = {};
+    for (size_t i = 0; i < hand.size() && i < 14; ++i) {
+        wall[dealer[i]] = hand[i];
+        ++used[hand[i] & 127];
+    }
+    int kind = 1;
+    for (int& tile : wall) {
+        if (tile != 0) continue;
+        while (kind < MJ_KIND_COUNT && (!MJ_IsValidKind(kind) || used[kind] >= 4))
+            ++kind;
+        tile = kind;
+        ++used[kind];
+    }
+    return wall;
+}
 
 TEST(MahjongAlone, ReportExistsBeforeTheGame) {
     CMahjongAlone game(nullptr, 0);
@@ -49,7 +152,9 @@ TEST(MahjongAlone, ReportExistsBeforeTheGame) {
 }
 
 // A whole East-only game: the person at entry 1 against three computer players, without
-// pacing, to the final scores.
+// pacing, to the final scores. At every hand end, and still when the game ends, the points the
+// person's client settled itself are the server's; the final points the client shows are the
+// server's, from which the server's final scores follow.
 TEST(MahjongAlone, PlaysAWholeGameToTheEnd) {
     CAutoPerson person;
     CMahjongAlone game(&person, CAutoPerson::kMessage);
@@ -59,27 +164,88 @@ TEST(MahjongAlone, PlaysAWholeGameToTheEnd) {
     SetPredefinedRule(&rule, 4, 0);
     ASSERT_TRUE(game.GameStart(&rule));
     EXPECT_FALSE(game.GameStart(&rule));  // once per object
-    ASSERT_TRUE(person.WaitEnd(120000));
+    ASSERT_TRUE(person.WaitEnd(kLongWait));
     EXPECT_EQ(game.GetMySeki(), game.EntryToSeki(1));
     EXPECT_GT(game.GetReport()->kyokuCount, 0);
-    // The final scores the client saw are the server's.
-    int sum = 0;
-    for (int entry = 1; entry <= 4; ++entry)
-        sum += game.GetServer()->GetGamePoint(entry);
-    EXPECT_GE(sum, -4);  // rounding toward zero of four scores
+
+    const std::vector<SScores>& hands = person.HandEnds();
+    ASSERT_FALSE(hands.empty());
+    for (size_t i = 0; i < hands.size(); ++i)
+        EXPECT_EQ(hands[i].client, hands[i].server) << "hand " << i + 1;
+    EXPECT_EQ(person.Settled().client, person.Settled().server);
+    EXPECT_EQ(person.Settled().client, hands.back().client)
+        << "nothing is settled between the last hand and the end";
+    const SScores& final = person.Final();
+    EXPECT_EQ(final.client, final.server);
+    for (int entry = 1; entry <= 4; ++entry) {
+        // Rounded toward zero from the return line of 30000.
+        EXPECT_EQ(game.GetServer()->GetGamePoint(entry), (final.client[entry - 1] - 30000) / 1000) << entry;
+    }
 }
 
-// Deleting the object in the middle of a game stops the game's threads first.
+// In real time, with every time limit of the table cut short, the person may leave the result
+// of the last hand open far past them: his seat waits for him and is never handed to the
+// computer player, and the log of the game names him, not a computer character.
+TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
+    constexpr int kLimit = 100;
+    mjlogtest::CTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string log = dir.File("solo.wlg");
+    CAutoPerson person;
+    person.HoldFirstHandEnd();
+    {
+        CMahjongAlone game(&person, CAutoPerson::kMessage);
+        person.Attach(&game);
+        stWBNSVC_TAKUMEMBER_DETAIL me{};
+        std::strcpy(me.handleName, "Tester");
+        me.faceNo = 99;
+        me.faceSet = 1;
+        ASSERT_TRUE(game.SetUserInfo(&me));
+        game.SetLogFile(log);
+        game.GetServer()->SetSeed(7);
+        const std::array<int, 136> wall = BlessingOfHeavenWall();
+        ASSERT_TRUE(game.GetServer()->SetNextWall(wall.data()));
+        SRule rule{};
+        SetPredefinedRule(&rule, 4, 0);
+        rule.startPoint = 10000;  // the first hand busts everybody but the dealer: the last hand
+        ASSERT_TRUE(game.GameStart(&rule));
+        CZELTGM_ServerCtrl* table = game.GetManager()->GetServerCtrl();
+        table->SetTimeout(kLimit, 5000, kLimit, kLimit);
+
+        ASSERT_TRUE(person.WaitHeld(kLongWait));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * kLimit));
+        EXPECT_FALSE(table->IsSubstituted(1));
+        EXPECT_EQ(table->GetStatus(), CZELTGM_ServerCtrl::STATUS_STAGE_END)
+            << "the table went on without him";
+        EXPECT_EQ(person.Substitutions(), 0);
+        EXPECT_TRUE(game.ExecNOP(person.HeldSeq()));
+        ASSERT_TRUE(person.WaitEnd(kLongWait));
+        EXPECT_EQ(person.HandEnds().size(), 1u);
+        EXPECT_FALSE(table->IsSubstituted(1));
+        // The log is written once the game end has gone out: the game is closed before it is read.
+    }
+    EXPECT_EQ(person.Substitutions(), 0);
+    CMahjongLogReaderVer3 reader;
+    ASSERT_NE(reader.Read(log.c_str()), 0);
+    stWBNSVC_TAKUMEMBER_DETAIL first{};
+    ASSERT_TRUE(reader.GetMember(0, &first));
+    EXPECT_STREQ(first.handleName, "Tester");
+}
+
+// Deleting the object while a game runs stops the game's threads first: games deleted at
+// random moments, at processor speed or in real time (ThreadSanitizer watches this one too).
 TEST(MahjongAlone, DeletingARunningGameIsSafe) {
-    for (int round = 0; round < 3; ++round) {
+    std::mt19937 random(1124);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
         CAutoPerson person;
         auto game = std::make_unique<CMahjongAlone>(&person, CAutoPerson::kMessage);
         person.Attach(game.get());
-        game->SetRealTime(round != 0);
+        game->SetRealTime(random() % 2 == 0);
         SRule rule{};
-        SetPredefinedRule(&rule, 0, 0);
+        SetPredefinedRule(&rule, static_cast<int>(random() % MJ_RULE_KIND_COUNT), 0);
         ASSERT_TRUE(game->GameStart(&rule));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 * round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
         game.reset();
     }
 }
