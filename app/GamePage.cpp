@@ -302,7 +302,7 @@ void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
             break;
         case MSG_COMMAND:
             if (wparam == CMD_ACTION) {
-                m_ops->OnPanelAction(static_cast<int>(lparam));
+                m_ops->OnPanelParam(lparam);
                 if (m_taku != nullptr) m_taku->update();
                 if (m_opWnd != nullptr) m_opWnd->Refresh();
             } else if (wparam == CMD_LEAVE) {

@@ -47,11 +47,13 @@ void COperationCtrl::Clear() {
     m_seq = 0;
     m_countdown = 0;
     m_timeouts = 0;
+    m_awayCut = false;
     m_phase = PHASE_NORMAL;
     m_waitsLeft = 0;
     m_ticking = false;
     m_autoPass = false;
     ClearSelection();
+    NewDecision();
 }
 
 void COperationCtrl::Prepare(CMahjongClient* game, int timeKind) {
@@ -64,6 +66,7 @@ bool COperationCtrl::OnState(int state, int code, uint32_t seq) {
     switch (state) {
         case STATE_GAME_START:
             Prepare(m_game, m_timeKind);
+            NewDecision();
             ClearSelection();
             m_countdown = 0;
             m_ticking = false;
@@ -84,6 +87,8 @@ bool COperationCtrl::OnState(int state, int code, uint32_t seq) {
 
 bool COperationCtrl::HandStart(uint32_t seq) {
     m_seq = seq;
+    NewDecision();
+    m_awayCut = false;
     m_waitsLeft = m_times.waits;
     m_phase = PHASE_NORMAL;
     m_countdown = 0;
@@ -110,6 +115,8 @@ bool COperationCtrl::OnCode(int code, uint32_t seq) {
         return m_ticking;
 
     m_seq = seq;
+    NewDecision();
+    m_awayCut = false;
     ClearSelection();
     m_countdown = 0;
     m_ticking = false;
@@ -120,6 +127,7 @@ bool COperationCtrl::OnCode(int code, uint32_t seq) {
         // The user has let a decision run out: act by itself at the next second until the user
         // touches the hand or a button again.
         m_countdown = 1;
+        m_awayCut = true;
     } else if (Offers(CMahjongClient::SEL_SUTE)) {
         m_countdown = m_times.turn;
         const CPlayerCtrl* me = m_game->GetPlayerCtrl(0);
@@ -141,6 +149,8 @@ bool COperationCtrl::OnCode(int code, uint32_t seq) {
 
 bool COperationCtrl::HandEnd(uint32_t seq) {
     m_seq = seq;
+    NewDecision();
+    m_awayCut = false;
     ClearSelection();
     m_countdown = 0;
     m_ticking = false;
@@ -157,6 +167,8 @@ bool COperationCtrl::HandEnd(uint32_t seq) {
 }
 
 void COperationCtrl::GameEnd() {
+    NewDecision();
+    m_awayCut = false;
     ClearSelection();
     m_countdown = 0;
     m_ticking = false;
@@ -186,10 +198,20 @@ void COperationCtrl::OnCommandButton(int index) {
     Command(ButtonCommand(index));
 }
 
-void COperationCtrl::OnPanelAction(int action) {
+int64_t COperationCtrl::PanelParam(int action, uint32_t decision) {
+    return (static_cast<int64_t>(decision) << 8) | (action & 0xff);
+}
+
+void COperationCtrl::OnPanelParam(int64_t param) {
+    OnPanelAction(static_cast<int>(param & 0xff), static_cast<uint32_t>(param >> 8));
+}
+
+void COperationCtrl::OnPanelAction(int action, uint32_t decision) {
+    // The panel's buttons are lit only while something is on offer: a stale one always beeps.
+    if (decision != 0 && !IsClickCurrent({decision, true})) return;
     switch (action) {
         case ACT_WAIT:
-            m_timeouts = 0;
+            Back();
             RequestWait();
             break;
         case ACT_PON:
@@ -213,7 +235,7 @@ void COperationCtrl::OnPanelAction(int action) {
 }
 
 void COperationCtrl::Command(int command) {
-    m_timeouts = 0;
+    Back();
     if (!m_game || (m_sel != SEL_OFFERED && m_sel != SEL_CHOOSING)) return;
     if (command < CMD_CHIE || command > CMD_RIITI || !Offers(command)) return;
     switch (command) {
@@ -260,7 +282,7 @@ void COperationCtrl::Command(int command) {
 }
 
 void COperationCtrl::OnHandClick(int slot) {
-    m_timeouts = 0;
+    Back();
     if (!m_game || (m_sel != SEL_OFFERED && m_sel != SEL_CHOOSING)) return;
     const int tile = TileAt(slot);
     if (Kind(tile) == 0) return;
@@ -301,9 +323,32 @@ void COperationCtrl::OnHandClick(int slot) {
     if (AnyOffered()) ExecPass();
 }
 
+void COperationCtrl::Pass() {
+    Back();
+    if (!CanPass()) return;
+    if (!ExecPass()) Beep();
+}
+
+void COperationCtrl::SetAutoPass(bool on) {
+    m_autoPass = on;
+    // Ticked while a call is on offer: that call is passed as it would have been had the box
+    // been ticked before it came. A win is always left to the user.
+    if (on && CanPass() && !Offers(CMahjongClient::SEL_AGARI)) ExecPass();
+}
+
+bool COperationCtrl::IsClickCurrent(const SStamp& pressed) {
+    if (pressed.decision == m_decision) return true;
+    if (pressed.deciding || IsDeciding()) Beep();
+    return false;
+}
+
+bool COperationCtrl::CanPass() const {
+    return IsDeciding() && AnyOffered() && !Offers(CMahjongClient::SEL_SUTE);
+}
+
 void COperationCtrl::OnHandHover(int slot) {
     // Only the hand itself counts as the user being back; leaving it does not.
-    if (slot >= 0) m_timeouts = 0;
+    if (slot >= 0) Back();
     Mark(slot);
 }
 
@@ -599,6 +644,23 @@ bool COperationCtrl::ExecPass() {
     m_ticking = false;
     if (m_phase == PHASE_ACK) m_phase = PHASE_NORMAL;
     return ok;
+}
+
+void COperationCtrl::NewDecision() {
+    // Kept within 24 bits, so that the panel's message carries it whole; never 0, which means
+    // "not known".
+    m_decision = m_decision % 0xFFFFFF + 1;
+}
+
+void COperationCtrl::Back() {
+    m_timeouts = 0;
+    if (!m_awayCut) return;
+    m_awayCut = false;
+    // The user came back within the second the control had left: the decision gets the time
+    // it would have had, instead of being answered for the user anyway.
+    if (!IsDeciding() || m_phase != PHASE_NORMAL || m_countdown <= 0) return;
+    m_countdown = Offers(CMahjongClient::SEL_SUTE) ? m_times.turn : m_times.call;
+    m_ticking = true;
 }
 
 bool COperationCtrl::AutoDiscard() {

@@ -86,11 +86,20 @@ public:
     // ---- clicks ----
     // Table command button 1..5 (pon, chi, kan, riichi, win).
     void OnCommandButton(int index);
-    // Operation panel action (EAction).
-    void OnPanelAction(int action);
+    // Operation panel action (EAction). decision is the decision on offer when the panel's
+    // button went down (0: not known, the present one): a click on one that a record has
+    // replaced since does nothing but beep.
+    void OnPanelAction(int action, uint32_t decision = 0);
+    // The operation panel's message carries the action in its low byte and the decision its
+    // button went down on above it.
+    static int64_t PanelParam(int action, uint32_t decision);
+    void OnPanelParam(int64_t param);
     // A command by kind (ECommand).
     void Command(int command);
     void OnHandClick(int slot);
+    // The visible pass of a call decision: answers it as a click on the hand would (nothing
+    // happens on the own turn or when nothing is on offer).
+    void Pass();
     // The user moved the mouse onto a slot of the hand (-1: off the hand): marks what a click
     // there would use, and counts as the user being back.
     void OnHandHover(int slot);
@@ -101,12 +110,36 @@ public:
     bool RequestWait();
     // The result sheet was confirmed.
     void Acknowledge();
-    void SetAutoPass(bool on) { m_autoPass = on; }
+    // Switching auto-pass on also passes the call on offer now (not a win), just as if it had
+    // been on when the call came.
+    void SetAutoPass(bool on);
     bool IsAutoPass() const { return m_autoPass; }
     // Called when the game refuses a command; the default beeps.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
+    // ---- the decision a click was aimed at ----
+    // The decision on offer: a new number whenever a record replaces what the user decides on
+    // (also when the new record asks nothing of the user).
+    struct SStamp {
+        uint32_t decision = 0;
+        bool deciding = false;  // it asked something of the user
+    };
+    uint32_t GetDecision() const { return m_decision; }
+    SStamp Stamp() const { return {m_decision, IsDeciding()}; }
+    // A click acts only on the decision that was on screen when its button went down: false
+    // when a record has replaced that decision since; it then beeps when either decision asked
+    // something of the user (a click during others' turns stays silent).
+    bool IsClickCurrent(const SStamp& pressed);
+
     // ---- queries for drawing ----
+    // Commands are on offer and nothing has been sent yet.
+    bool IsDeciding() const { return m_sel == SEL_OFFERED || m_sel == SEL_CHOOSING; }
+    // A call decision (another player's discard, not the own turn) is on offer: the visible
+    // pass is shown.
+    bool CanPass() const;
+    // The user has let a discard run out and has not touched the hand since: the control acts
+    // for the user one second into every decision.
+    bool IsAway() const { return m_timeouts > 0; }
     // The command of table button 1..5 (CMD_NONE outside).
     static int ButtonCommand(int index);
     // The state (EButton) of the table button for a command; nine-terminals receives whether
@@ -157,6 +190,11 @@ private:
     bool KeepsWaiting(int tile) const;
     bool ExecPass();
     bool AutoDiscard();
+    // A record replaced the decision.
+    void NewDecision();
+    // The user touched the hand or a button: the control stops acting for the user, and a
+    // decision it had cut to one second gets its own time back.
+    void Back();
 
     CMahjongClient* m_game = nullptr;
     int m_timeKind = 0;
@@ -169,6 +207,9 @@ private:
     int m_marks[kMarkMax]{};
     bool m_forbiddenMark = false;
     int m_timeouts = 0;
+    // The present decision's countdown was cut to one second because the user was away.
+    bool m_awayCut = false;
+    uint32_t m_decision = 1;
     std::vector<SCandidate> m_candidates;
     int m_phase = PHASE_NORMAL;
     int m_waitsLeft = 0;

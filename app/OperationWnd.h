@@ -16,7 +16,9 @@ public:
     static constexpr int kHeight = 33;
     static constexpr int kSlots = 9;
     // Messages to the game page.
-    static constexpr int MSG_COMMAND = 1125;     // wparam CMD_ACTION, lparam the action
+    // wparam CMD_ACTION, lparam the action with the decision its button went down on
+    // (COperationCtrl::PanelParam).
+    static constexpr int MSG_COMMAND = 1125;
     static constexpr int MSG_OPEN_HANDS = 1128;  // open-hands toggle
     static constexpr int MSG_WATCH_SEAT = 1129;  // wparam -1 left / 1 right
     static constexpr int CMD_ACTION = 2;

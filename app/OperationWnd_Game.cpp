@@ -1,6 +1,8 @@
 #include "OperationWnd_Game.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "BmpButton.h"
 #include "MahjongClient.h"
@@ -23,6 +25,8 @@ COperationWnd_Game::COperationWnd_Game(QWidget* parent, QObject* page, COperatio
     AddButton(4, 69);
     AddButton(5, kWinPicture);
     AddButton(9, 72);
+    for (int slot = 1; slot <= kSlots; ++slot)
+        if (CBmpButton* button = Button(slot)) button->installEventFilter(this);
     m_autoPass = new QCheckBox(QStringLiteral("自動鳴否"), this);
     m_autoPass->setGeometry(166, 1, 90, 30);
     m_autoPass->setFont(CWbnGdi::Gothic(12));
@@ -30,6 +34,8 @@ COperationWnd_Game::COperationWnd_Game(QWidget* parent, QObject* page, COperatio
     connect(m_autoPass, &QCheckBox::toggled, this, [this](bool on) {
         CSettingCtrl::Instance().SetAutoPass(on);
         if (m_ctrl) m_ctrl->SetAutoPass(on);
+        // Ticked during a call, the call is passed at once: its buttons go off.
+        Refresh();
     });
     Refresh();
 }
@@ -76,7 +82,25 @@ void COperationWnd_Game::Refresh() {
 
 void COperationWnd_Game::OnSlot(int slot) {
     const int action = SlotAction(slot);
-    if (action != 0) PostToPage(MSG_COMMAND, CMD_ACTION, action);
+    const uint32_t decision = slot >= 1 && slot <= kSlots ? m_pressed[slot - 1] : 0;
+    if (slot >= 1 && slot <= kSlots) m_pressed[slot - 1] = 0;
+    if (action != 0)
+        PostToPage(MSG_COMMAND, CMD_ACTION,
+                   static_cast<qintptr>(COperationCtrl::PanelParam(action, decision)));
+}
+
+bool COperationWnd_Game::eventFilter(QObject* watched, QEvent* event) {
+    bool down = false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        down = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    else if (event->type() == QEvent::KeyPress)
+        down = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter;
+    if (down && m_ctrl) {
+        for (int slot = 1; slot <= kSlots; ++slot)
+            if (Button(slot) == watched) m_pressed[slot - 1] = m_ctrl->GetDecision();
+    }
+    return COperationWnd::eventFilter(watched, event);
 }
 
 void COperationWnd_Game::hideEvent(QHideEvent* event) {

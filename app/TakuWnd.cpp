@@ -1,6 +1,7 @@
 #include "TakuWnd.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "CmnTick.h"
 #include "GameCtrl.h"
@@ -251,7 +253,11 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
 }
 
 void CTakuWnd::OnTimer1() {
+    const bool wasAway = m_ops->IsAway();
     if (OpTick() <= 0) m_timer1.stop();
+    // The first discard the control makes for the user is announced: from now on it plays
+    // one second into every decision, and the notice on the table says so.
+    if (!wasAway && m_ops->IsAway()) QueueSound(kAwaySound);
     if (m_sheet != nullptr) m_sheet->SetCountdown(m_state == 6 ? OpCountdown() : 0);
     update();
     emit OperationChanged();
@@ -405,9 +411,32 @@ QRect CTakuWnd::ButtonRect(int index) const {
 }
 
 QRect CTakuWnd::CommandStripRect() const {
-    // Five buttons, then the countdown box 255 px right of the first and the marker beside it.
+    // Five buttons, then the countdown box 255 px right of the first, the marker beside it and
+    // the pass.
     const QPoint box = ButtonRect(0).topLeft() + QPoint(255, 0);
-    return ButtonRect(0).united(ButtonRect(4)).united(QRect(box, QSize(28 + 4 + 44, 22)));
+    return ButtonRect(0).united(ButtonRect(4)).united(QRect(box, QSize(28 + 4 + 44, 22))).united(PassRect());
+}
+
+QRect CTakuWnd::PassRect() const {
+    // As high as the countdown box, so that it keeps clear of what lies under the strip.
+    const QPoint box = ButtonRect(0).topLeft() + QPoint(255, 0);
+    return QRect(box.x() + 28 + 4 + 44 + 4, box.y(), 44, 22);
+}
+
+bool CTakuWnd::IsPassShown() const {
+    return m_game != nullptr && m_state == 5 && m_ops->CanPass();
+}
+
+QRect CTakuWnd::AwayNoticeRect() const {
+    return Layout().notice;
+}
+
+bool CTakuWnd::IsAwayNoticeShown() const {
+    return m_game != nullptr && m_started && m_state >= 4 && m_state <= 6 && m_ops->IsAway();
+}
+
+QString CTakuWnd::AwayNoticeText() {
+    return QStringLiteral("時間切れ：自動で打牌中（手牌をクリックすると戻ります）");
 }
 
 QRect CTakuWnd::PlateRect(int pos) const {
@@ -455,22 +484,67 @@ void CTakuWnd::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (e->button() != Qt::LeftButton) return;
-    for (int i = 0; i < 5; ++i) {
-        if (ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0) {
-            OpButton(i);
-            update();
-            emit OperationChanged();
-            return;
+    // The click is aimed at what the user saw when the button went down: the decision of the
+    // last painting, not one a notification brought in since.
+    m_press = PressAt(at, m_shownPass);
+    m_press.stamp = m_shown;
+}
+
+void CTakuWnd::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const SPress press = std::exchange(m_press, SPress{});
+    if (press.target == PRESS_NONE) return;
+    // Let go elsewhere, the press is given up, as with any button.
+    const SPress here = PressAt(e->position().toPoint(), true);
+    if (here.target != press.target || here.index != press.index) return;
+    ActOn(press);
+}
+
+CTakuWnd::SPress CTakuWnd::PressAt(QPoint at, bool passShown) const {
+    SPress press;
+    for (int i = 0; i < 5; ++i)
+        if (ButtonRect(i).contains(at)) {
+            press.target = PRESS_BUTTON;
+            press.index = i;
+            return press;
         }
+    if (passShown && PassRect().contains(at)) {
+        press.target = PRESS_PASS;
+        return press;
     }
     const int slot = SlotAt(at);
     if (slot >= 0) {
-        OpClickSlot(slot);
-        // The hand closes up under the cursor: the mark follows the tile now under it.
-        RefreshHover();
-        update();
-        emit OperationChanged();
+        press.target = PRESS_SLOT;
+        press.index = slot;
     }
+    return press;
+}
+
+void CTakuWnd::ActOn(const SPress& press) {
+    // A record that came between the press and now has replaced the decision the click was
+    // meant for (a pass on a call that ran out must not discard on the draw after it).
+    if (!m_ops->IsClickCurrent(press.stamp)) {
+        update();
+        return;
+    }
+    switch (press.target) {
+        case PRESS_BUTTON:
+            if (OpButtonState(kButtonCommand[press.index], nullptr) <= 0) return;
+            OpButton(press.index);
+            break;
+        case PRESS_PASS:
+            m_ops->Pass();
+            break;
+        case PRESS_SLOT:
+            OpClickSlot(press.index);
+            // The hand closes up under the cursor: the mark follows the tile now under it.
+            RefreshHover();
+            break;
+        default:
+            return;
+    }
+    update();
+    emit OperationChanged();
 }
 
 void CTakuWnd::leaveEvent(QEvent* e) {
@@ -491,14 +565,20 @@ void CTakuWnd::RefreshHover() {
 
 void CTakuWnd::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    // Windows shown or hidden under a resting cursor bring moves that go nowhere: only a
+    // cursor that really moved is the user's hand.
+    const bool moved = at != m_mousePos;
     m_mouseInside = true;
     m_mousePos = at;
     const int slot = SlotAt(at);
-    bool active = slot >= 0;
+    bool active = slot >= 0 || (IsPassShown() && PassRect().contains(at));
     for (int i = 0; i < 5 && !active; ++i)
         active = ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0;
     setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (slot != m_hoverSlot) {
+    // Moving on the hand is the user's touch even within one tile, also when the cursor had
+    // been resting there when the decision came.
+    const bool back = moved && slot >= 0 && m_ops->IsAway();
+    if (slot != m_hoverSlot || back) {
         m_hoverSlot = slot;
         OpHoverSlot(slot);
         update();
@@ -768,6 +848,44 @@ void CTakuWnd::DrawButtons(QPainter& dc) const {
         dc.drawText(QRect(box.x(), box.y(), 28, 22), Qt::AlignCenter, QString::asprintf("%2d", countdown));
     }
     if (const int marker = OpMarker()) DrawPicture(dc, marker, box.x() + 32, box.y(), 1);
+    DrawPass(dc);
+}
+
+void CTakuWnd::DrawPass(QPainter& dc) const {
+    if (!IsPassShown()) return;
+    const QRect r = PassRect();
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setPen(QPen(CWbnGdi::Color(8), 1));
+    dc.setBrush(QColor(40, 72, 120));
+    dc.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    dc.setPen(CWbnGdi::Color(8));
+    dc.setFont(CWbnGdi::Gothic(13, true));
+    dc.drawText(r, Qt::AlignCenter, QStringLiteral("パス"));
+    dc.restore();
+}
+
+void CTakuWnd::DrawAwayNotice(QPainter& dc) const {
+    if (!IsAwayNoticeShown()) return;
+    const QRect r = AwayNoticeRect();
+    if (r.isEmpty()) return;
+    const QString text = AwayNoticeText();
+    // The largest size up to 14 px at which the whole line fits, with room above and below.
+    const int largest = std::clamp(r.height() - 6, 10, 14);
+    QFont font = CWbnGdi::Gothic(largest, true);
+    for (int size = largest; size > 9; --size) {
+        font = CWbnGdi::Gothic(size, true);
+        if (QFontMetrics(font).horizontalAdvance(text) <= r.width() - 12) break;
+    }
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setPen(QPen(QColor(255, 200, 0), 2));
+    dc.setBrush(QColor(0, 0, 0, 200));
+    dc.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 6, 6);
+    dc.setPen(QColor(255, 230, 120));
+    dc.setFont(font);
+    dc.drawText(r, Qt::AlignCenter, text);
+    dc.restore();
 }
 
 void CTakuWnd::DrawExtra(QPainter&, uint32_t) {}
@@ -783,6 +901,9 @@ void CTakuWnd::DrawFlatPai(QPainter& dc, int x, int y, int tile, int view, int t
 
 void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
     const SLayout& lay = Layout();
+    // What this painting shows is what a click that starts now is aimed at.
+    m_shown = m_ops->Stamp();
+    m_shownPass = IsPassShown();
     DrawPicture(dc, lay.background, 0, 0, 0);
     if (lay.mat.x() >= 0) DrawPicture(dc, 173, lay.mat.x(), lay.mat.y(), 1);
     if (m_game == nullptr || !m_started) {
@@ -828,6 +949,7 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
         }
     }
     DrawButtons(dc);
+    DrawAwayNotice(dc);
     // The call announcement shows for a moment only: on top, so the buttons never hide it.
     for (int pos = 0; pos < 4; ++pos) {
         if (const int picture = m_member[pos].Announce(now)) {

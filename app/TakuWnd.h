@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "OperationCtrl.h"
 #include "TakuDrawCtrl.h"
 #include "TakuMember.h"
 #include "TakuSound.h"
 
 class CMahjongClient;
-class COperationCtrl;
 class CTakuSheetWnd;
 class CUserInfoWnd;
 class QPushButton;
@@ -41,6 +41,9 @@ public:
     enum EPageMode { MODE_SOLO = 1, MODE_REPLAY = 2, MODE_ONLINE = 3, MODE_WATCH = 4 };
     // Command of each of the five table buttons, left to right: pon, chi, kan, riichi, win.
     static constexpr int kButtonCommand[5] = {2, 1, 3, 5, 4};
+    // The sound that tells the user the control has begun to play for him (a chime heard
+    // nowhere else during play).
+    static constexpr int kAwaySound = 1;
 
     explicit CTakuWnd(QWidget* parent = nullptr);
     ~CTakuWnd() override;
@@ -65,9 +68,18 @@ public:
     int SlotAt(QPoint at) const;
     // The rectangle of a command button 0..4.
     QRect ButtonRect(int index) const;
-    // The strip of the command buttons with the countdown box and the selection marker beside
-    // them: nothing else of the table may lie under it.
+    // The strip of the command buttons with the countdown box, the selection marker and the
+    // pass beside them: nothing else of the table may lie under it.
     QRect CommandStripRect() const;
+    // The visible pass of a call decision, right of the selection marker; shown only while a
+    // call (not the own turn) is on offer.
+    QRect PassRect() const;
+    bool IsPassShown() const;
+    // The notice that the operation control plays for the user after a missed discard; shown
+    // from the first automatic discard until the user touches the hand or a button.
+    QRect AwayNoticeRect() const;
+    bool IsAwayNoticeShown() const;
+    static QString AwayNoticeText();
     // The screen rectangle a name plate covers (0 bottom, 1 right, 2 opposite, 3 left).
     QRect PlateRect(int pos) const;
     // The screen rectangles the rows of a discard pond of count tiles cover at most (a riichi
@@ -92,6 +104,10 @@ public:
     uint32_t Now() const;
     // Replaces the playback of the sound worker (tests).
     void SetSoundPlayer(CTakuSound::Player player);
+
+    // One second of the operation control's clock: timer 1 calls it while a countdown runs
+    // (tests may too).
+    void OnTimer1();
 
     int GetState() const { return m_state; }
     bool IsStarted() const { return m_started; }
@@ -140,6 +156,7 @@ protected:
         int wallSet = 1, wallPitch = 20, wallLift = 5;
         int background = 2;
         QPoint mat{-1, -1};
+        QRect notice;  // the away notice, above the command buttons
     };
 
     virtual const SLayout& Layout() const = 0;
@@ -166,6 +183,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -184,8 +202,9 @@ private:
     void CollectPond(std::vector<STileDraw>& out, int pos) const;
     void DrawCentre(QPainter& dc) const;
     void DrawButtons(QPainter& dc) const;
+    void DrawPass(QPainter& dc) const;
+    void DrawAwayNotice(QPainter& dc) const;
     void OnSheetAnswer(int value);
-    void OnTimer1();
     void OnTimer2();
     void ReloadPlayers();
     // Queues a table sound; a call of the player at position pos speaks in his voice.
@@ -213,6 +232,17 @@ private:
     // The marks of a cursor resting on the hand follow the hand and the decision under it.
     void RefreshHover();
 
+    // A left click acts when the button comes up, on what it went down on, and only if the
+    // decision then on screen is still the one on offer.
+    enum EPressTarget { PRESS_NONE, PRESS_BUTTON, PRESS_PASS, PRESS_SLOT };
+    struct SPress {
+        int target = PRESS_NONE;
+        int index = -1;  // button 0..4 or hand slot
+        COperationCtrl::SStamp stamp;
+    };
+    SPress PressAt(QPoint at, bool passShown) const;
+    void ActOn(const SPress& press);
+
     CMahjongClient* m_game = nullptr;
     std::unique_ptr<COperationCtrl> m_ownOps;
     COperationCtrl* m_ops = nullptr;
@@ -228,6 +258,10 @@ private:
     int m_hoverSlot = -1;
     bool m_mouseInside = false;
     QPoint m_mousePos;
+    SPress m_press;
+    // The decision on screen: the one the last painting showed, with its pass.
+    COperationCtrl::SStamp m_shown;
+    bool m_shownPass = false;
     uint32_t m_fixedNow = 0;
     CTakuMember m_member[4];
     CTakuDrawCtrl m_draw;

@@ -36,6 +36,8 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
         l.plateSize = QSize(100, 48);
         l.centreDisplay = QPoint(304, 292);
         l.buttons = QPoint(185, 565);
+        // Between the wall and the command buttons (over the wall only when it lies face up).
+        l.notice = QRect(159, 533, 400, 28);
         l.background = 2;
         l.mat = QPoint(23, 22);
         l.wallPitch = 25;
@@ -58,6 +60,9 @@ CTakuWnd_Flat::CTakuWnd_Flat(bool small, QWidget* parent) : CTakuWnd(parent), m_
         l.rowPitch[0] = l.rowPitch[1] = 28;
         l.plateSize = QSize(90, 44);
         l.buttons = QPoint(185, 385);
+        // Over the user's side of the wall: the only band of the small table wide enough for
+        // the line, and nothing there is needed while the control plays.
+        l.notice = QRect(142, 346, 340, 28);
         l.background = 174;
         l.wallPitch = 15;
     }

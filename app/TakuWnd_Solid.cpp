@@ -43,6 +43,9 @@ CTakuWnd_Solid::CTakuWnd_Solid(QWidget* parent) : CTakuWnd(parent) {
     l.announce[3] = QPoint(108, c.y());
     l.centreDisplay = QPoint(115, 496);
     l.buttons = QPoint(240, 540);
+    // Between the third row of the user's discards and the command buttons, right of the
+    // centre display.
+    l.notice = QRect(250, 522, 390, 18);
     l.dice = QPoint(0, 0);
     l.dicePicture = 215;
     l.background = 2;

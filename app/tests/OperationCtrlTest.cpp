@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -182,6 +183,100 @@ TEST(OperationCtrl, AutoPassAnswersCallsButNotWins) {
     p.op.SetAutoPass(true);
     EXPECT_FALSE(p.OtherDiscards(2, "1m"));
     EXPECT_EQ(p.Answer().kind, MJ_ANSWER_PASS);
+}
+
+// Ticking auto-pass while a call is on offer passes it, as if the box had been ticked before
+// the call came; a win, and the own turn, stay the user's.
+TEST(OperationCtrl, AutoPassTickedDuringACallPassesIt) {
+    COpTable o(0);
+    o.Start(kPonHand);
+    ASSERT_TRUE(o.OtherDiscards(2, "1m"));
+    o.t.ClearSent();
+    o.op.SetAutoPass(true);
+    EXPECT_EQ(o.Answer().kind, MJ_ANSWER_PASS);
+    EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_SENT);
+    EXPECT_EQ(o.op.GetCountdown(), 0);
+
+    COpTable w(0);
+    w.Start(kTenpai);
+    ASSERT_TRUE(w.OtherDiscards(3, "1z"));  // pon and the win
+    w.t.ClearSent();
+    w.op.SetAutoPass(true);
+    EXPECT_TRUE(w.t.ctrl.sent.empty());
+    EXPECT_EQ(w.op.GetSelState(), COperationCtrl::SEL_OFFERED);
+
+    COpTable d(0);
+    d.Start(kPonHand);
+    ASSERT_TRUE(d.Tumo("9p"));
+    d.op.SetAutoPass(true);
+    EXPECT_TRUE(d.t.ctrl.sent.empty());
+    EXPECT_EQ(d.op.GetSelState(), COperationCtrl::SEL_OFFERED);
+}
+
+// The visible pass answers a call decision, also while its tiles are being chosen; on the own
+// turn there is nothing to pass.
+TEST(OperationCtrl, PassAnswersCallDecisionsOnly) {
+    COpTable o(0);
+    o.Start("2356m456p789s112z");
+    EXPECT_FALSE(o.op.CanPass());
+    ASSERT_TRUE(o.OtherDiscards(4, "4m"));
+    o.t.ClearSent();
+    EXPECT_TRUE(o.op.CanPass());
+    o.op.Command(COperationCtrl::CMD_CHIE);
+    ASSERT_EQ(o.op.GetSelState(), COperationCtrl::SEL_CHOOSING);
+    EXPECT_TRUE(o.op.CanPass());
+    o.op.Pass();
+    EXPECT_EQ(o.Answer().kind, MJ_ANSWER_PASS);
+    EXPECT_FALSE(o.op.CanPass());
+
+    ASSERT_TRUE(o.Tumo("9p"));
+    EXPECT_FALSE(o.op.CanPass());
+    o.op.Pass();
+    EXPECT_TRUE(o.t.ctrl.sent.empty());
+    EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_OFFERED);
+}
+
+// A click stamped with the decision on screen when its button went down does nothing once a
+// record has replaced that decision, and beeps when either decision asked something of the
+// user; the panel's message carries the stamp to the control.
+TEST(OperationCtrl, ClickOnAReplacedDecisionIsRefused) {
+    COpTable o(0);
+    o.Start(kPonHand);
+    ASSERT_TRUE(o.OtherDiscards(4, "1m"));
+    const COperationCtrl::SStamp call = o.op.Stamp();
+    EXPECT_TRUE(call.deciding);
+    EXPECT_TRUE(o.op.IsClickCurrent(call));
+    o.Ticks(o.op.GetCountdown());
+    EXPECT_EQ(o.Answer().kind, MJ_ANSWER_PASS);
+    EXPECT_TRUE(o.op.IsClickCurrent(call)) << "the tick's own pass replaces no record";
+    ASSERT_TRUE(o.Tumo("9p"));
+    o.beeped = false;
+    EXPECT_FALSE(o.op.IsClickCurrent(call));
+    EXPECT_TRUE(o.beeped);
+    o.op.OnHandClick(0);
+    o.Answer();
+    o.t.Sute(T("9p"));
+    o.Pump();
+
+    // Between records that ask nothing of the user a stale click stays silent.
+    const COperationCtrl::SStamp idle = o.op.Stamp();
+    EXPECT_FALSE(idle.deciding);
+    o.t.Tumo(2, T("8s"));
+    o.Pump();
+    o.beeped = false;
+    EXPECT_FALSE(o.op.IsClickCurrent(idle));
+    EXPECT_FALSE(o.beeped);
+
+    // Pon on the next 1m, with the stamp of the decision before: nothing; with its own: sent.
+    const uint32_t before = o.op.GetDecision();
+    o.t.Sute(T("1m"), 1);
+    o.t.ClearSent();
+    ASSERT_TRUE(o.Pump());
+    o.op.OnPanelParam(COperationCtrl::PanelParam(COperationCtrl::ACT_PON, before));
+    EXPECT_TRUE(o.t.ctrl.sent.empty());
+    EXPECT_TRUE(o.beeped);
+    o.op.OnPanelParam(COperationCtrl::PanelParam(COperationCtrl::ACT_PON, o.op.GetDecision()));
+    EXPECT_EQ(o.Answer().cmd.cmd, CMD_PON);
 }
 
 TEST(OperationCtrl, SingleCandidateCallIsSentWithoutChoosing) {
@@ -390,10 +485,53 @@ TEST(OperationWndGame, ButtonsFollowTheOfferAndPostTheirAction) {
     EXPECT_FALSE(panel.Button(1)->isEnabled());
     EXPECT_FALSE(panel.Button(9)->isEnabled());
 
-    // Auto-pass lasts until the next hand.
+    // Ticked during a call, the box passes it and the buttons go off.
+    ASSERT_TRUE(o.OtherDiscards(3, "1m"));
+    panel.OnGameState(COperationCtrl::STATE_PLAY, CMahjongClient::NOTIFY_SUTE);
+    ASSERT_TRUE(panel.Button(1)->isEnabled());
+    o.t.ClearSent();
     panel.AutoPassBox()->setChecked(true);
+    EXPECT_EQ(o.Answer().kind, MJ_ANSWER_PASS);
+    EXPECT_FALSE(panel.Button(1)->isEnabled());
+
+    // Auto-pass lasts until the next hand.
     EXPECT_TRUE(o.op.IsAutoPass());
     panel.OnGameState(COperationCtrl::STATE_HAND_START, CMahjongClient::NOTIFY_KYOKU_START);
     EXPECT_FALSE(o.op.IsAutoPass());
     EXPECT_FALSE(panel.AutoPassBox()->isChecked());
+}
+
+// A panel click travels to the control through two posted messages: when the game replaces the
+// decision on the way (pon offered again on the next discard), the click is not taken for it.
+TEST(OperationWndGame, AClickTheGameOvertookDoesNotAct) {
+    COpTable o(0);
+    CPageRecorder page;
+    COperationWnd_Game panel(nullptr, &page, &o.op);
+    o.Start(kPonHand);
+    ASSERT_TRUE(o.OtherDiscards(2, "1m"));
+    panel.OnGameState(COperationCtrl::STATE_PLAY, CMahjongClient::NOTIFY_SUTE);
+    CBmpButton* pon = panel.Button(1);
+    ASSERT_TRUE(pon->isEnabled());
+    const QPoint at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, pon->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pon->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(pon, &press);
+    QCoreApplication::sendEvent(pon, &release);
+    // The next discard offers pon again before the click's messages are delivered.
+    o.t.Tumo(3, T("8s"));
+    o.t.Sute(T("1m"), 1);
+    o.t.ClearSent();
+    o.Pump();
+    panel.OnGameState(COperationCtrl::STATE_PLAY, CMahjongClient::NOTIFY_SUTE);
+    ASSERT_TRUE(pon->isEnabled());
+    QCoreApplication::sendPostedEvents(&panel);
+    QCoreApplication::sendPostedEvents(&page);
+    ASSERT_EQ(page.messages.size(), 1u);
+    o.beeped = false;
+    o.op.OnPanelParam(page.messages[0].lparam);
+    EXPECT_TRUE(o.t.ctrl.sent.empty());
+    EXPECT_TRUE(o.beeped);
+    EXPECT_EQ(o.op.GetSelState(), COperationCtrl::SEL_OFFERED);
 }

@@ -467,7 +467,7 @@ struct SPlayerTable {
     explicit SPlayerTable(EStyle style = FLAT_FULL, SDrawLog* log = nullptr)
         : view(MakeView(style, CTakuWnd::MODE_SOLO, log)) {
         op.Prepare(&t.client, 0);
-        op.SetBeep([] {});
+        op.SetBeep([this] { ++beeps; });
         view->SetOperation(&op);
         view->SetGame(&t.client);
     }
@@ -477,18 +477,63 @@ struct SPlayerTable {
     }
     void Mouse(QEvent::Type type, QPoint at) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, view->mapToGlobal(at), button, button, Qt::NoModifier);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(view.get(), &event);
+    }
+    // What the user sees: the table painted as it stands.
+    void Show() {
+        QImage image;
+        view->RenderTo(image);
+    }
+    // A click on what is on screen now: the button goes down and comes up at one place.
+    void Click(QPoint at) {
+        Show();
+        Mouse(QEvent::MouseButtonPress, at);
+        Mouse(QEvent::MouseButtonRelease, at);
     }
     // The middle of a slot of the own hand (flat, full size).
     static QPoint SlotPoint(int slot, int handCount = 13) {
         const int x = slot == 0 ? 105 + 26 * handCount + 8 : 105 + 26 * (slot - 1);
         return QPoint(x + 12, 618);
     }
+    // The one answer sent since the last look (kind -1 when there is not exactly one).
+    SMjAnswer Answer() {
+        SMjAnswer answer{};
+        answer.kind = -1;
+        if (t.ctrl.sent.size() == 1)
+            MJ_DecodeAnswer(t.ctrl.sent[0].payload.data(), static_cast<int>(t.ctrl.sent[0].payload.size()),
+                            &answer);
+        t.ClearSent();
+        return answer;
+    }
+    // Another seat draws and discards tile.
+    void OtherDiscards(int seat, const char* tile) {
+        t.Tumo(seat, mjtest::T("8s"));
+        Pump();
+        t.Sute(mjtest::T(tile), 1);
+        Pump();
+        t.ClearSent();
+    }
+    // The own seat draws tile.
+    void Draw(const char* tile) {
+        t.Tumo(1, mjtest::T(tile));
+        Pump();
+        t.ClearSent();
+    }
+    // The view's clock runs until the countdown is out.
+    void RunOut() {
+        for (int i = 0; i < 30 && op.GetCountdown() > 0; ++i)
+            view->OnTimer1();
+    }
     mjtest::CClientTable t;
     COperationCtrl op;
     std::unique_ptr<CTakuWnd> view;
+    int beeps = 0;
 };
+
+// A hand that pons 1m and can do nothing else with it.
+constexpr const char* kPonHand = "11m258p369s13457z";
 
 // A cursor resting on the hand marks its tile as soon as the draw offers the discard, without
 // counting as the user's touch; the click discards it and tells the panel.
@@ -513,7 +558,7 @@ TEST(TakuWnd, RestingCursorMarksTheTileWhenTheDecisionArrives) {
     const int third = p.t.client.TehaiNoToHai(3);
     QSignalSpy changed(p.view.get(), &CTakuWnd::OperationChanged);
     p.t.ClearSent();
-    p.Mouse(QEvent::MouseButtonPress, SPlayerTable::SlotPoint(3));
+    p.Click(SPlayerTable::SlotPoint(3));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(p.op.GetSelState(), COperationCtrl::SEL_SENT);
     ASSERT_EQ(p.t.ctrl.sent.size(), 1u);
@@ -522,6 +567,153 @@ TEST(TakuWnd, RestingCursorMarksTheTileWhenTheDecisionArrives) {
                                 static_cast<int>(p.t.ctrl.sent[0].payload.size()), &answer));
     EXPECT_EQ(answer.kind, MJ_ANSWER_SUTE);
     EXPECT_EQ(answer.sute.tile, third);
+}
+
+// A click acts only on the decision that was on screen when the button went down. A pass meant
+// for a call that ran out, landing on the own draw that follows, discards nothing and beeps:
+// when the draw came in after the last painting, and when it came while the button was held.
+TEST(TakuWnd, ClickOnADecisionTheGameReplacedDoesNothing) {
+    SPlayerTable p;
+    p.t.Start({kPonHand, "", "", ""});
+    p.Pump();
+    const QPoint third = SPlayerTable::SlotPoint(3);
+
+    // The draw arrived, but the table still shows the call.
+    p.OtherDiscards(4, "1m");
+    ASSERT_EQ(p.op.Offered(COperationCtrl::CMD_PON), COperationCtrl::BTN_OFFERED);
+    p.Show();
+    p.RunOut();
+    EXPECT_EQ(p.Answer().kind, MJ_ANSWER_PASS);
+    p.Draw("9p");
+    ASSERT_TRUE(p.t.client.HaveToSuteHai());
+    p.Mouse(QEvent::MouseButtonPress, third);
+    p.Mouse(QEvent::MouseButtonRelease, third);
+    EXPECT_TRUE(p.t.ctrl.sent.empty());
+    EXPECT_EQ(p.beeps, 1);
+    EXPECT_EQ(p.op.GetSelState(), COperationCtrl::SEL_OFFERED) << "the draw is still to be decided";
+    // Once it is on screen, the click discards.
+    const int tile = p.t.client.TehaiNoToHai(3);
+    p.Click(third);
+    const SMjAnswer discard = p.Answer();
+    EXPECT_EQ(discard.kind, MJ_ANSWER_SUTE);
+    EXPECT_EQ(discard.sute.tile, tile);
+    p.t.Sute(tile, 1);
+    p.Pump();
+
+    // The button went down on the call that had run out and came up on the draw.
+    p.OtherDiscards(2, "9m");
+    p.OtherDiscards(3, "9m");
+    p.OtherDiscards(4, "1m");
+    ASSERT_EQ(p.op.Offered(COperationCtrl::CMD_PON), COperationCtrl::BTN_OFFERED);
+    p.RunOut();
+    EXPECT_EQ(p.Answer().kind, MJ_ANSWER_PASS);
+    p.Show();
+    p.Mouse(QEvent::MouseButtonPress, third);
+    p.Draw("7p");
+    p.Show();
+    p.Mouse(QEvent::MouseButtonRelease, third);
+    EXPECT_TRUE(p.t.ctrl.sent.empty());
+    EXPECT_EQ(p.beeps, 2);
+
+    // A press while others play that comes up after more of their records stays silent.
+    p.Click(third);
+    p.t.Sute(p.t.client.TehaiNoToHai(3), 1);
+    p.Pump();
+    p.t.ClearSent();
+    p.Show();
+    p.Mouse(QEvent::MouseButtonPress, third);
+    p.OtherDiscards(2, "9m");
+    p.Mouse(QEvent::MouseButtonRelease, third);
+    EXPECT_TRUE(p.t.ctrl.sent.empty());
+    EXPECT_EQ(p.beeps, 2);
+}
+
+// After a missed discard the control plays for the user one second into every decision. The
+// table says so from the first automatic discard, which a chime announces, until the user
+// touches the hand: a click, or the cursor moving on it, even within the tile it rested on
+// when the decision came. The touch gives the decision under way its own time back.
+TEST(TakuWnd, AwayNoticeShowsWhileTheControlPlaysForTheUser) {
+    CSettingCtrl& settings = CSettingCtrl::Instance();
+    const int saved = settings.GetSoundOption();
+    settings.SetSoundOption(1);
+    std::mutex lock;
+    std::condition_variable played;
+    std::vector<int> sounds;
+    SPlayerTable p;
+    p.view->SetSoundPlayer([&](int sound, int) {
+        std::lock_guard guard(lock);
+        sounds.push_back(sound);
+        played.notify_all();
+    });
+    // The worker plays in queue order: once the n-th chime has played, every chime queued
+    // before it has too.
+    auto chimes = [&](int n) {
+        std::unique_lock guard(lock);
+        played.wait_for(guard, std::chrono::seconds(30),
+                        [&] { return std::count(sounds.begin(), sounds.end(), CTakuWnd::kAwaySound) >= n; });
+        return std::count(sounds.begin(), sounds.end(), CTakuWnd::kAwaySound);
+    };
+    const int turn = COperationCtrl::TimesOf(0).turn;
+    p.t.Start({"", "", "", ""});
+    p.Pump();
+    auto timeOut = [&](const char* tile) {
+        p.Draw(tile);
+        EXPECT_EQ(p.op.GetCountdown(), turn);
+        EXPECT_FALSE(p.view->IsAwayNoticeShown());
+        p.RunOut();
+        EXPECT_EQ(p.Answer().sute.tile, mjtest::T(tile));
+        EXPECT_TRUE(p.view->IsAwayNoticeShown());
+        p.t.Sute(mjtest::T(tile));
+        p.Pump();
+    };
+
+    timeOut("9p");
+    EXPECT_EQ(chimes(1), 1);
+    // The next draw goes out after a second, unannounced.
+    p.Draw("8p");
+    EXPECT_EQ(p.op.GetCountdown(), 1);
+    EXPECT_TRUE(p.view->IsAwayNoticeShown());
+    p.RunOut();
+    EXPECT_EQ(p.Answer().sute.tile, mjtest::T("8p"));
+    p.t.Sute(mjtest::T("8p"));
+    p.Pump();
+
+    // A click on the hand ends it.
+    p.Draw("7p");
+    p.Click(SPlayerTable::SlotPoint(0));
+    EXPECT_EQ(p.Answer().sute.tile, mjtest::T("7p"));
+    EXPECT_FALSE(p.view->IsAwayNoticeShown());
+    p.t.Sute(mjtest::T("7p"));
+    p.Pump();
+
+    // So does the cursor moving onto another tile, and the decision gets its time back.
+    timeOut("6p");
+    p.Draw("5p");
+    ASSERT_EQ(p.op.GetCountdown(), 1);
+    p.Mouse(QEvent::MouseMove, SPlayerTable::SlotPoint(2));
+    EXPECT_FALSE(p.view->IsAwayNoticeShown());
+    EXPECT_EQ(p.op.GetCountdown(), turn);
+    p.op.OnHandClick(0);
+    p.t.Sute(mjtest::T("5p"));
+    p.Pump();
+    p.t.ClearSent();
+
+    // The cursor rests on a tile when the next decision comes: the mark follows, but only a
+    // real move counts, also within that tile.
+    timeOut("4p");
+    p.Draw("3p");
+    EXPECT_TRUE(p.op.IsMarked(2));
+    EXPECT_TRUE(p.view->IsAwayNoticeShown());
+    p.Mouse(QEvent::MouseMove, SPlayerTable::SlotPoint(2));
+    EXPECT_TRUE(p.view->IsAwayNoticeShown()) << "a move that goes nowhere";
+    EXPECT_EQ(p.op.GetCountdown(), 1);
+    p.Mouse(QEvent::MouseMove, SPlayerTable::SlotPoint(2) + QPoint(1, 0));
+    EXPECT_FALSE(p.view->IsAwayNoticeShown());
+    EXPECT_EQ(p.op.GetCountdown(), turn);
+    EXPECT_TRUE(p.t.ctrl.sent.empty());
+    // One chime each time the control began to play for the user, none for the second draw.
+    EXPECT_EQ(chimes(3), 3);
+    settings.SetSoundOption(saved);
 }
 
 // While a chi among several pairs is being chosen, only the tiles of a pair stand out; the
@@ -539,7 +731,7 @@ TEST_P(TakuWndStyles, ChoosingAChiDimsTheTilesOutsideEveryPair) {
         EXPECT_FALSE(p.view->IsSlotDimmed(slot)) << "a call decision: a click passes";
 
     QSignalSpy changed(p.view.get(), &CTakuWnd::OperationChanged);
-    p.Mouse(QEvent::MouseButtonPress, p.view->ButtonRect(1).center());
+    p.Click(p.view->ButtonRect(1).center());
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(p.op.GetSelState(), COperationCtrl::SEL_CHOOSING);
     for (int slot = 1; slot <= 13; ++slot) {
@@ -550,6 +742,65 @@ TEST_P(TakuWndStyles, ChoosingAChiDimsTheTilesOutsideEveryPair) {
     QImage image;
     p.view->RenderTo(image);
     const char* names[] = {"chi_flat.png", "chi_small.png", "chi_solid.png"};
+    SaveShot(image, names[GetParam()]);
+}
+
+// The pass is on the table only while a call is on offer, beside the five buttons and clear of
+// them; a click on it passes.
+TEST_P(TakuWndStyles, PassIsShownForCallsAndPasses) {
+    SPlayerTable p(GetParam());
+    p.t.Start({kPonHand, "", "", ""});
+    p.Pump();
+    EXPECT_FALSE(p.view->IsPassShown());
+    const QRect pass = p.view->PassRect();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(pass.intersects(p.view->ButtonRect(i))) << i;
+    const QRect countdownAndMarker(p.view->ButtonRect(0).topLeft() + QPoint(255, 0), QSize(28 + 4 + 44, 22));
+    EXPECT_FALSE(pass.intersects(countdownAndMarker));
+
+    p.OtherDiscards(2, "1m");
+    ASSERT_EQ(p.op.Offered(COperationCtrl::CMD_PON), COperationCtrl::BTN_OFFERED);
+    EXPECT_TRUE(p.view->IsPassShown());
+    QImage image;
+    p.view->RenderTo(image);
+    EXPECT_EQ(image.pixelColor(pass.left() + 4, pass.center().y()), QColor(40, 72, 120));
+    const char* names[] = {"pass_flat.png", "pass_small.png", "pass_solid.png"};
+    SaveShot(image, names[GetParam()]);
+    p.Click(pass.center());
+    EXPECT_EQ(p.Answer().kind, MJ_ANSWER_PASS);
+    EXPECT_FALSE(p.view->IsPassShown());
+
+    // The own turn is no call.
+    p.Draw("9p");
+    ASSERT_TRUE(p.t.client.HaveToSuteHai());
+    EXPECT_FALSE(p.view->IsPassShown());
+    p.Click(pass.center());
+    EXPECT_TRUE(p.t.ctrl.sent.empty());
+}
+
+// The away notice is drawn above the command strip (and so above the own hand), clear of the
+// ponds and the name plates; in the flat tables it may cover the user's side of the wall.
+TEST_P(TakuWndStyles, AwayNoticeIsDrawnClearOfPondsPlatesAndButtons) {
+    SPlayerTable p(GetParam());
+    const QRect notice = p.view->AwayNoticeRect();
+    EXPECT_TRUE(p.view->rect().contains(notice));
+    EXPECT_LT(notice.bottom(), p.view->CommandStripRect().top());
+    EXPECT_GE(notice.width(), 300);
+    for (int pos = 0; pos < 4; ++pos) {
+        EXPECT_FALSE(notice.intersects(p.view->PlateRect(pos))) << "plate " << pos;
+        for (const QRect& row : p.view->PondRows(pos, 20))
+            EXPECT_FALSE(notice.intersects(row)) << "pond " << pos;
+    }
+    p.t.Start({"", "", "", ""});
+    p.Pump();
+    p.Draw("9p");
+    p.RunOut();
+    ASSERT_TRUE(p.view->IsAwayNoticeShown());
+    QImage image;
+    p.view->RenderTo(image);
+    const QColor inside = image.pixelColor(notice.left() + 4, notice.center().y());
+    EXPECT_LT(inside.red() + inside.green() + inside.blue(), 150) << "the notice's dark box";
+    const char* names[] = {"away_flat.png", "away_small.png", "away_solid.png"};
     SaveShot(image, names[GetParam()]);
 }
 
@@ -589,7 +840,7 @@ TEST_P(TakuWndStyles, CommandButtonsAreAlwaysDrawn) {
     p.Pump();
     EXPECT_EQ(shown(), (std::array<int, 5>{180, 178, 183, 191, 186})) << "chi offered";
     // A click on the hand passes, which leaves nothing to decide.
-    p.Mouse(QEvent::MouseButtonPress, HandPoint(*p.view, 3));
+    p.Click(HandPoint(*p.view, 3));
     ASSERT_EQ(p.op.GetSelState(), COperationCtrl::SEL_SENT);
     EXPECT_EQ(shown(), off) << "passed";
 }
