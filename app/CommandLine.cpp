@@ -33,7 +33,7 @@ QString CCommandLine::UsageText() {
         "                         4 settings, 5 game\n"
         "  --layout M             start in layout mode M: 0-2 normal (1000 x 700), 3-4 small\n"
         "                         (785 x 548); 2 and 4 hide the side panel of the game page.\n"
-        "                         For this run only: the settings keep their table option\n"
+        "                         For this run only: the settings keep their table option.\n"
         "  --taku T               table style in a screenshot run: 0 solid (logs flat), 1 solid,\n"
         "                         2 flat, 3 small\n"
         "  --autoplay             start a solo game whose own seat its computer player plays\n"
