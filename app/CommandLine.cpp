@@ -23,7 +23,7 @@ CCommandLine::FileKind CCommandLine::KindOf(const QString& path) {
 
 QString CCommandLine::UsageText() {
     return QStringLiteral(
-        "Usage: Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M] [--taku T]]\n"
+        "Usage: Wbn3 [FILE] [--page N] [--layout M] [--screenshot PATH [--screenshot-after MS] [--taku T]]\n"
         "            [--autoplay [--autoplay-delay MS]]\n"
         "\n"
         "  FILE                   a launch file (.wex) to log in with, or a game log (.wlg) to replay\n"
@@ -31,8 +31,9 @@ QString CCommandLine::UsageText() {
         "  --screenshot-after MS  wait MS milliseconds before the picture (default 4000)\n"
         "  --page N               show page N first: 0 start, 1 lobby, 2 chat, 3 reports,\n"
         "                         4 settings, 5 game\n"
-        "  --layout M             layout mode: 0-2 normal (1000 x 700), 3-4 small (785 x 548);\n"
-        "                         2 and 4 hide the side panel of the game page\n"
+        "  --layout M             start in layout mode M: 0-2 normal (1000 x 700), 3-4 small\n"
+        "                         (785 x 548); 2 and 4 hide the side panel of the game page.\n"
+        "                         For this run only: the settings keep their table option.\n"
         "  --taku T               table style in a screenshot run: 0 solid (logs flat), 1 solid,\n"
         "                         2 flat, 3 small\n"
         "  --autoplay             start a solo game whose own seat its computer player plays\n"
@@ -116,13 +117,6 @@ bool CCommandLine::Parse(const QStringList& arguments) {
             }
         } else if (!ParseNumber(value, 0, 4, &m_layout)) {
             m_error = QStringLiteral("--layout takes a layout mode from 0 to 4, not '%1'").arg(value);
-            return false;
-        }
-    }
-    if (!IsScreenshot() && (m_page >= 0 || m_layout >= 0)) {
-        // Outside a screenshot run the settings decide the layout; a page alone is allowed.
-        if (m_layout >= 0) {
-            m_error = QStringLiteral("--layout is only used with --screenshot");
             return false;
         }
     }

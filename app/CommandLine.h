@@ -4,11 +4,13 @@
 #include <QStringList>
 
 // The program's command line: at most one file to open (a ".wex" launch file, a ".wlg" game
-// log, or anything else, which only shows the start page), and the switches of a screenshot
-// run, which captures the main window to a PNG after a while and quits:
-//   Wbn3 [FILE] [--screenshot PATH [--screenshot-after MS] [--page N] [--layout M] [--taku T]]
+// log, or anything else, which only shows the start page), the page and layout to start in,
+// and the switches of a screenshot run, which captures the main window to a PNG after a while
+// and quits:
+//   Wbn3 [FILE] [--page N] [--layout M] [--screenshot PATH [--screenshot-after MS] [--taku T]]
 //        [--autoplay [--autoplay-delay MS]]
-// Autoplay starts a solo game whose own seat the program plays by itself.
+// The layout asked holds for the run only; the stored table option stays as it is. Autoplay
+// starts a solo game whose own seat the program plays by itself.
 class CCommandLine {
 public:
     enum class FileKind { None, LaunchFile, GameLog, Other };
@@ -31,7 +33,7 @@ public:
     int GetScreenshotDelay() const { return m_screenshotDelay; }
     // The page to show (0..5), or -1 for the usual start.
     int GetPage() const { return m_page; }
-    // The layout mode to use (0..4), or -1 for the one the settings give.
+    // The layout mode to start in (0..4), or -1 for the one the settings give.
     int GetLayout() const { return m_layout; }
     // The table style option to use (0..3) in a screenshot run, or -1 for the stored one.
     int GetTaku() const { return m_taku; }

@@ -1,12 +1,14 @@
 #include "GameCtrl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "CmnSjis.h"
 #include "GameNotifyTarget.h"
+#include "LogRefusal.h"
 #include "MahjongAlone.h"
 #include "MahjongReplay.h"
 #include "MahjongWatcher.h"
@@ -151,16 +153,21 @@ CMahjongAlone* CGameCtrl::StartSolo(QObject* window, int message, const stWBNSVC
     return alone;
 }
 
-CMahjongReplay* CGameCtrl::StartReplay(QObject* window, int message, const QString& logFile, bool* refused,
+CMahjongReplay* CGameCtrl::StartReplay(QObject* window, int message, const QString& logFile, QString* refusal,
                                        bool realTime) {
     EndGame();
-    if (refused) *refused = false;
+    if (refusal) refusal->clear();
     m_kind = KIND_REPLAY;
     m_target = std::make_unique<CGameNotifyTarget>(window);
     auto replay = std::make_unique<CMahjongReplay>(m_target.get(), message);
     replay->SetRealTime(realTime);
-    if (replay->SetLogFile(logFile.toStdString()) == 0) {
-        if (refused) *refused = true;
+    if (replay->SetLogFile(QFile::encodeName(logFile).toStdString()) == 0) {
+        if (refusal) {
+            *refusal = CLogRefusal::Reason(logFile);
+            // Only a file that changed in between reads now.
+            if (refusal->isEmpty())
+                *refusal = CLogRefusal::Describe({CMahjongLogReader::ERefusal::ReadError});
+        }
         EndGame();
         return nullptr;
     }
@@ -168,6 +175,8 @@ CMahjongReplay* CGameCtrl::StartReplay(QObject* window, int message, const QStri
     CMahjongReplay* started = replay.get();
     m_game = std::move(replay);
     if (started->Start() == 0) {
+        // A log whose packets hold nothing the replay can show is as useless as a refused one.
+        if (refusal) *refusal = QStringLiteral("再生できる対局の記録がありません");
         EndGame();
         return nullptr;
     }

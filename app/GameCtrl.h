@@ -57,9 +57,10 @@ public:
     // program's demonstrations and tests). Null when the game could not start.
     CMahjongAlone* StartSolo(QObject* window, int message, const stWBNSVC_TAKUMEMBER_DETAIL* user,
                              const QString& logDir, bool realTime = true);
-    // A replay of a log file; null when no reader accepts it (*refused set) or it cannot start.
-    CMahjongReplay* StartReplay(QObject* window, int message, const QString& logFile, bool* refused = nullptr,
-                                bool realTime = true);
+    // A replay of a log file; null when no reader accepts it or it holds no game to play, and
+    // then *refusal says why in words for the user (CLogRefusal); empty when it started.
+    CMahjongReplay* StartReplay(QObject* window, int message, const QString& logFile,
+                                QString* refusal = nullptr, bool realTime = true);
     // An online player's client or a spectator client for the room's table, with the salon's
     // rule and the room's speed; handed to the room interface, which connects it to the game.
     CMahjongClient* StartOnline(QObject* window, int message, int salonId, int speed);

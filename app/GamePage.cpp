@@ -5,6 +5,7 @@
 #include "BmpButton.h"
 #include "ChatWnd.h"
 #include "GameCtrl.h"
+#include "LogRefusal.h"
 #include "MessageBox.h"
 #include "MsgBox.h"
 #include "NotifyEvent.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "MahjongAlone.h"
 #include "MahjongClient.h"
@@ -252,10 +254,15 @@ void CGamePage::StartGame() {
             break;
         }
         case CPageCtrl::GAME_REPLAY: {
-            bool refused = false;
+            QString refusal;
             // Unpaced: the replay panel's timer steps it on the window thread.
-            game = ctrl.StartReplay(this, MSG_GAME, settings.GetLogFile(), &refused, false);
-            if (refused) CMsgBox::Show(this, QStringLiteral("現在サポートされていない形式です"));
+            game = ctrl.StartReplay(this, MSG_GAME, settings.GetLogFile(), &refusal, false);
+            if (game == nullptr) {
+                // An empty table is no place to stay: once this switch is over the page goes
+                // back, and the message tells which file and what is wrong with it.
+                m_refusal = CLogRefusal::Message(settings.GetLogFile(), refusal);
+                CNotifyEvent::Post(this, MSG_REPLAY_REFUSED, 0, 0);
+            }
             break;
         }
         case CPageCtrl::GAME_WATCH:
@@ -340,9 +347,28 @@ void CGamePage::OnNotify(int message, qintptr wparam, qintptr lparam) {
         case MSG_LEAVE:
             Leave();
             break;
+        case MSG_REPLAY_REFUSED:
+            ReturnFromRefusedReplay();
+            break;
         default:
             break;
     }
+}
+
+void CGamePage::ReturnFromRefusedReplay() {
+    const QString text = std::exchange(m_refusal, QString());
+    if (text.isEmpty()) return;
+    int page = PageCtrl()->GetPreviousIndex();
+    int activation = PageCtrl()->GetPreviousActivation();
+    // From a game (a log dropped on a running table) there is no game to go back to.
+    if (page == CPageCtrl::PAGE_GAME) {
+        page = CPageCtrl::PAGE_MENU;
+        activation = 0;
+    }
+    // This handler is the page's own posted message, so the switch can happen at once and the
+    // message box stands over the page the user is back on.
+    PageCtrl()->DoSwitch(page, activation, false);
+    CMsgBox::Show(window(), text);
 }
 
 void CGamePage::OnGameNotify(int code, uint32_t sequence) {

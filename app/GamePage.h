@@ -41,6 +41,8 @@ public:
     static constexpr int MSG_CHAT = 1130;
     static constexpr int MSG_REPORT = 1131;
     static constexpr int MSG_LEAVE = 1132;
+    // A replay whose log was refused goes back to the page the user came from, and says why.
+    static constexpr int MSG_REPLAY_REFUSED = 1133;
 
     enum EState {
         STATE_IDLE = 0,
@@ -109,6 +111,7 @@ private:
     void RefreshTitle();
     void RefreshChat();
     void Leave();
+    void ReturnFromRefusedReplay();
 
     CBmpButton* m_leave;
     CBmpButton* m_toggle;
@@ -126,6 +129,8 @@ private:
     int m_salonId = 0;
     int m_takuNo = 0;
     bool m_shown = false;
+    // The message of a refused replay, shown once the page the user came from is back.
+    QString m_refusal;
     bool m_autoplay = false;
     // The computer player's answer may still be for the previous record; the autoplay asks
     // again a few times before it plays plainly.

@@ -1,8 +1,11 @@
 #include "MsgBox.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,6 +16,9 @@ CMsgBox::Presenter& CustomPresenter() {
 }
 
 bool g_unattended = false;
+
+// The widest line of a message kept whole, in pixels.
+constexpr int kWholeLineWidth = 640;
 
 bool PlatformUnattended() {
     return QGuiApplication::platformName() == QLatin1String("offscreen") ||
@@ -74,23 +80,41 @@ bool CMsgBox::Present(QWidget* parent, const SRequest& request) {
         std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(shown.caption), qUtf8Printable(shown.text));
         return shown.defaultAccept;
     }
-    QMessageBox box(ToQt(shown.icon), shown.caption, shown.text, QMessageBox::NoButton, parent);
-    QMessageBox::StandardButton accept = QMessageBox::Ok;
-    QMessageBox::StandardButton reject = QMessageBox::NoButton;
-    switch (shown.buttons) {
+    int accept = 0;
+    const std::unique_ptr<QMessageBox> box = Build(parent, shown, &accept);
+    return box->exec() == accept;
+}
+
+std::unique_ptr<QMessageBox> CMsgBox::Build(QWidget* parent, const SRequest& request, int* accept) {
+    auto box = std::make_unique<QMessageBox>(ToQt(request.icon), request.caption, request.text,
+                                             QMessageBox::NoButton, parent);
+    QMessageBox::StandardButton yes = QMessageBox::Ok;
+    QMessageBox::StandardButton no = QMessageBox::NoButton;
+    switch (request.buttons) {
         case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
             break;
         case Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            accept = QMessageBox::Yes;
-            reject = QMessageBox::No;
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            yes = QMessageBox::Yes;
+            no = QMessageBox::No;
             break;
         case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            reject = QMessageBox::Cancel;
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            no = QMessageBox::Cancel;
             break;
     }
-    box.setDefaultButton(shown.defaultAccept || reject == QMessageBox::NoButton ? accept : reject);
-    return box.exec() == accept;
+    box->setDefaultButton(request.defaultAccept || no == QMessageBox::NoButton ? yes : no);
+    // Qt wraps a text wider than half the screen (at most 500 px) at any character, inside a
+    // Japanese word too ("バイト" / "目"); the lines the text breaks itself stay whole up to a
+    // width that still fits the program's window.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics metrics(label->font());
+        int widest = 0;
+        for (const QString& line : request.text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= kWholeLineWidth) label->setMinimumWidth(widest + 1);
+    }
+    if (accept) *accept = yes;
+    return box;
 }

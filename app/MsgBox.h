@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // The program's modal message boxes. Texts may use "\r\n" line breaks as the records do.
@@ -37,6 +39,10 @@ public:
                             const QString& caption = DefaultCaption());
 
     static QString DefaultCaption();
+    // The box the real presenter shows for a request (its text with plain line breaks), with
+    // the buttons and the preselected one; it reports `accept` when the request is accepted.
+    static std::unique_ptr<QMessageBox> Build(QWidget* parent, const SRequest& request,
+                                              int* accept = nullptr);
     // Replaces the presenter (none restores the real boxes); returns the previous one.
     static Presenter SetPresenter(Presenter presenter);
     // Forces the unattended behaviour even on a real display (screenshot runs).

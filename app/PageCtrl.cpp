@@ -82,6 +82,8 @@ bool CPageCtrl::DoSwitch(int page, int activation, bool askLog) {
     CBasePage* target = GetPage(page);
     if (target == nullptr) target = CreatePage(page);
     target->SetLayoutMode(m_mode);
+    m_previous = m_current;
+    m_previousActivation = current != nullptr ? current->GetActivation() : 0;
     m_current = page;
     target->Activate(activation);
     target->show();

@@ -67,6 +67,10 @@ public:
     CBasePage* GetPage(int index) const;
     CBasePage* GetCurrentPage() const { return GetPage(m_current); }
     int GetCurrentIndex() const { return m_current; }
+    // The page shown before the last switch and its activation (the start page before the
+    // first), where a page that cannot go on sends the user back.
+    int GetPreviousIndex() const { return m_previous; }
+    int GetPreviousActivation() const { return m_previousActivation; }
     int GetLayoutMode() const { return m_mode; }
     bool IsSmallLayout() const { return IsSmallMode(m_mode); }
     QSize GetScreenSize() const { return m_screen; }
@@ -81,5 +85,7 @@ private:
     QSize m_screen;
     int m_mode;
     int m_current = PAGE_MENU;
+    int m_previous = PAGE_MENU;
+    int m_previousActivation = 0;
     std::array<QPointer<CBasePage>, PAGE_COUNT> m_pages;
 };

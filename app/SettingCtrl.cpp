@@ -140,7 +140,7 @@ bool CSettingCtrl::Save(QSettings& store) {
     store.endGroup();
     store.beginGroup(QLatin1String(kOption));
     store.setValue(QStringLiteral("SoundOption"), m_soundOption);
-    store.setValue(QStringLiteral("TakuOption"), m_takuOption);
+    store.setValue(QStringLiteral("TakuOption"), m_storedTakuOption.value_or(m_takuOption));
     store.setValue(QStringLiteral("Helper"), m_helper);
     store.setValue(QStringLiteral("LogSaveDir"), m_logSaveDir);
     store.endGroup();
@@ -196,8 +196,15 @@ void CSettingCtrl::SetOpenLevel(int value) {
 bool CSettingCtrl::SetTakuOption(int value) {
     if (value < 0 || value >= TAKU_OPTION_COUNT) return false;
     const bool wasSmall = IsSmallLayout();
+    if (value != m_takuOption) m_storedTakuOption.reset();
     m_takuOption = value;
     return wasSmall != IsSmallLayout();
+}
+
+void CSettingCtrl::SetTakuOptionForRun(int value) {
+    if (value < 0 || value >= TAKU_OPTION_COUNT) return;
+    if (!m_storedTakuOption) m_storedTakuOption = m_takuOption;
+    m_takuOption = value;
 }
 
 void CSettingCtrl::SetLogFile(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QSettings;
 
@@ -65,7 +66,11 @@ public:
     void SetAutoPass(bool on) { m_autoPass = on; }
     void SetTakuSort(int value) { m_takuSort = value; }
     // True when the change moves into or out of the small layout, which rebuilds every page.
+    // A change ends any option set for the run alone: the new one is also the one saved.
     bool SetTakuOption(int value);
+    // The table option of this run only (a layout asked on the command line): in effect at once,
+    // while Save keeps writing the stored option until the user changes it.
+    void SetTakuOptionForRun(int value);
     // Remembers the log to replay; its directory becomes the last log directory.
     void SetLogFile(const QString& path);
     // The directory part of a chosen file becomes the log save directory.
@@ -79,6 +84,8 @@ private:
     int m_posTop = 0;
     int m_soundOption = 0;
     int m_takuOption = 0;
+    // The stored option while the run uses another one.
+    std::optional<int> m_storedTakuOption;
     int m_helper = 1;
     int m_takuSort = 0;
     int m_openLevel = 0;

@@ -12,11 +12,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -47,6 +51,25 @@ void CWbn3App::SetupApplication() {
     palette.setColor(QPalette::Disabled, QPalette::Base, CWbnGdi::Color(0));
     QApplication::setPalette(palette);
     QApplication::setFont(*CWbnGdi::Font(0));
+    LoadQtTranslations();
+}
+
+bool CWbn3App::LoadQtTranslations() {
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    // The program speaks Japanese whatever the desktop's language is.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // "qt" gathers the catalogues of every Qt module; "qtbase" alone holds those of the widgets.
+    for (const QString& name : {QStringLiteral("qt_ja"), QStringLiteral("qtbase_ja")}) {
+        if (translator->load(name, dir) && QCoreApplication::installTranslator(translator)) {
+            installed = translator;
+            return true;
+        }
+    }
+    delete translator;
+    return false;
 }
 
 bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
@@ -81,11 +104,12 @@ bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
         layout = settings.IsSmallLayout() ? 3 : 0;
         screen = screen.expandedTo(QSize(1024, 768));
     }
-    if (m_screenshot && commandLine.GetLayout() >= 0) {
-        // The asked layout wins over the screen and the stored table option.
+    if (commandLine.GetLayout() >= 0) {
+        // The asked layout wins over the screen and the table option, for this run only: the
+        // settings keep the stored option.
         const bool small = CPageCtrl::IsSmallMode(commandLine.GetLayout());
         if (small != settings.IsSmallLayout())
-            settings.SetTakuOption(small ? CSettingCtrl::TAKU_OPTION_SMALL : 0);
+            settings.SetTakuOptionForRun(small ? CSettingCtrl::TAKU_OPTION_SMALL : 0);
         layout = small ? 3 : 0;
         screen = screen.expandedTo(QSize(1024, 768));
     }
@@ -100,6 +124,10 @@ bool CWbn3App::InitInstance(const CCommandLine& commandLine, int* exitCode) {
         ShowRequestedPage(commandLine);
     else
         m_frame->GetPageCtrl().OpenCommandLineFile(file);
+    // The game page's layouts without its side panel apply once the game page is up.
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    const int asked = commandLine.GetLayout();
+    if ((asked == 2 || asked == 4) && pages.GetCurrentIndex() == CPageCtrl::PAGE_GAME) pages.Resize(asked);
     m_frame->show();
     if (m_screenshot) ArmScreenshot(commandLine);
     *exitCode = EXIT_OK;
@@ -119,8 +147,6 @@ void CWbn3App::ShowRequestedPage(const CCommandLine& commandLine) {
         activation = CPageCtrl::GAME_REPLAY;
     }
     pages.DoSwitch(page, activation, false);
-    const int layout = commandLine.GetLayout();
-    if (layout == 2 || layout == 4) pages.Resize(layout);
 }
 
 void CWbn3App::ArmScreenshot(const CCommandLine& commandLine) {

@@ -32,8 +32,12 @@ public:
     int Run(const CCommandLine& commandLine);
 
     // Sets the organisation and application names, the style and the gothic font of the
-    // standard controls.
+    // standard controls, and Qt's own texts in Japanese.
     static void SetupApplication();
+    // Installs Qt's Japanese translations (Debian package qt6-translations-l10n) once, so that
+    // the standard buttons and the file dialog speak the program's language; false when they
+    // are not installed, and Qt's English texts stay.
+    static bool LoadQtTranslations();
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
 

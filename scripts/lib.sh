@@ -18,7 +18,7 @@ wbn_ensure_packages() {
 # Everything the libraries, tests, benchmarks and tools need to build.
 WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    qt6-base-dev qt6-multimedia-dev libgl-dev fonts-ipafont-gothic fonts-noto-cjk)
+    qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic fonts-noto-cjk)
 
 # Reads a build's output and keeps one line of progress ("[12/360]") on the terminal.
 wbn_build_progress() {

@@ -37,6 +37,8 @@ TEST(CommandLine, AcceptedLines) {
          5,
          4},
         {{"--page", "4"}, {}, {}, d, 4, -1},
+        // A normal run may start in any layout.
+        {{"game.wlg", "--layout", "3"}, "game.wlg", {}, d, -1, 3},
         {{"--screenshot", "s.png", "--", "--odd-name.wlg"}, "--odd-name.wlg", "s.png", d, -1, -1},
     };
     for (const SCase& c : cases) {
@@ -77,7 +79,6 @@ TEST(CommandLine, RefusedLinesNameTheProblem) {
         {{"--screenshot", "x.png", "--page", "6"}, "--page"},
         {{"--screenshot", "x.png", "--layout", "five"}, "--layout"},
         {{"--screenshot", "x.png", "--screenshot-after", "-1"}, "--screenshot-after"},
-        {{"--layout", "3"}, "--screenshot"},
         {{"--taku", "1"}, "--screenshot"},
         {{"--screenshot", "x.png", "--taku", "4"}, "--taku"},
         {{"--autoplay", "--autoplay-delay", "fast"}, "--autoplay-delay"},

@@ -2,6 +2,7 @@
 #include "GameCtrl.h"
 #include "NotifyEvent.h"
 #include "SelectRuleDlg.h"
+#include "TestLogFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,8 @@
 #include <vector>
 
 #include "MahjongAlone.h"
+#include "MahjongLogWriter.h"
 #include "MahjongReplay.h"
-#include "MahjongServer.h"
-#include "ZELTGM_ServerCtrl.h"
 
 namespace {
 
@@ -112,37 +112,36 @@ TEST(GameCtrl, SoloGameStartsAndEnds) {
     QCoreApplication::processEvents();  // notifications still queued reach a window without a game
 }
 
-// A replay of a refused file runs nothing; a real log starts with the log's rule.
+// A replay of a refused file runs nothing and says why; so does a log that holds no game; a
+// real log starts with the log's rule.
 TEST(GameCtrl, ReplayStartsOnlyFromALog) {
     QTemporaryDir temp;
     CGameWindow window;
     CGameCtrl game;
-    bool refused = false;
+    QString refusal;
     const QString junk = temp.path() + QStringLiteral("/junk.wlg");
-    QFile file(junk);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4000, 'x'));
-    file.close();
-    EXPECT_EQ(game.StartReplay(&window, CGameWindow::kMessage, junk, &refused, false), nullptr);
-    EXPECT_TRUE(refused);
+    ASSERT_TRUE(testlogs::WriteBytes(junk, QByteArray(4000, 'x')));
+    EXPECT_EQ(game.StartReplay(&window, CGameWindow::kMessage, junk, &refusal, false), nullptr);
+    EXPECT_EQ(refusal, QStringLiteral("ゲームログではありません"));
     EXPECT_EQ(game.GetGame(), nullptr);
 
-    const QString log = temp.path() + QStringLiteral("/game.wlg");
+    // A log of the current layout that a reader accepts, without a single packet.
+    const QString bare = temp.path() + QStringLiteral("/bare.wlg");
     {
-        CMahjongServer server;
-        server.SetSeed(3);
-        server.SetComputerPause(false);
-        server.SetLogFile(log.toStdString(), temp.path().toStdString());
-        CZELTGM_ServerCtrl ctrl(&server);
-        ctrl.SetSpeed(0, 0, 0);
-        ctrl.SetTimeout(0, 0, 0);
-        SRule rule{};
-        SetPredefinedRule(&rule, 2, 2);
-        ASSERT_TRUE(ctrl.StartUnattended(&rule, sizeof rule));
+        CMahjongLogWriter writer;
+        writer.BuildHeader("", "", ZELCMN_TIME{}, ZELCMN_TIME{}, 0, 0);
+        ASSERT_TRUE(writer.Write(QFile::encodeName(bare).constData()));
     }
-    CMahjongReplay* replay = game.StartReplay(&window, CGameWindow::kMessage, log, &refused, false);
+    EXPECT_EQ(game.StartReplay(&window, CGameWindow::kMessage, bare, &refusal, false), nullptr);
+    EXPECT_EQ(refusal, QStringLiteral("再生できる対局の記録がありません"));
+    EXPECT_EQ(game.GetGame(), nullptr);
+    EXPECT_EQ(game.GetReplayCtrl(), nullptr);
+
+    const QString log = temp.path() + QStringLiteral("/game.wlg");
+    ASSERT_TRUE(testlogs::WriteBytes(log, testlogs::GameLogBytes()));
+    CMahjongReplay* replay = game.StartReplay(&window, CGameWindow::kMessage, log, &refusal, false);
     ASSERT_NE(replay, nullptr);
-    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refusal.isEmpty());
     EXPECT_NE(game.GetReplayCtrl(), nullptr);
     EXPECT_EQ(game.GetRuleKind(), 2);
     EXPECT_EQ(game.GetTimeKind(), 2);

@@ -5,6 +5,7 @@
 #include "GameCtrl.h"
 #include "GamePage.h"
 #include "MainFrame.h"
+#include "MenuPage.h"
 #include "MsgBox.h"
 #include "NotifyEvent.h"
 #include "OperationCtrl.h"
@@ -14,6 +15,7 @@
 #include "SettingCtrl.h"
 #include "TakuSheetWnd.h"
 #include "TakuWnd.h"
+#include "TestLogFiles.h"
 #include "UserInfoWnd.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -287,18 +294,109 @@ TEST(GameCtrl, UnknownSalonGetsTheBareRule) {
     ctrl.SetRule(0, 0);
 }
 
-TEST_F(GamePageTest, RefusedLogWarnsAndNeverWaits) {
-    const QString path = m_dir.filePath(QStringLiteral("broken.wlg"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a log at all");
-    file.close();
-    CSettingCtrl::Instance().SetLogFile(path);
-    ASSERT_TRUE(m_frame->GetPageCtrl().DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Page()->GetState(), CGamePage::STATE_IDLE);
+// The four kinds of file a replay refuses, made in dir, with the reason each gets and the page
+// the replay is asked from.
+struct SBadLog {
+    const char* file;
+    int from;
+    QString reason;
+};
+std::vector<SBadLog> MakeBadLogs(const QTemporaryDir& dir) {
+    const QByteArray log = testlogs::GameLogBytes();
+    const qsizetype half = log.size() / 2;
+    if (log.isEmpty() || !testlogs::WriteBytes(dir.filePath(QStringLiteral("half.wlg")), log.left(half)) ||
+        !testlogs::WriteBytes(dir.filePath(QStringLiteral("notes.wlg")), "a text file, renamed\n") ||
+        // A directory cannot be read even by root, whom permission bits do not stop.
+        !QDir(dir.path()).mkpath(QStringLiteral("folder.wlg")))
+        return {};
+    return {
+        {"missing.wlg", CPageCtrl::PAGE_MENU, QStringLiteral("ファイルが見つかりません")},
+        {"folder.wlg", CPageCtrl::PAGE_SETTING, QStringLiteral("ファイルを読み込めません（フォルダです）")},
+        {"half.wlg", CPageCtrl::PAGE_REPORT,
+         QStringLiteral("ファイルが壊れています（%1バイト目で途切れています）").arg(half)},
+        {"notes.wlg", CPageCtrl::PAGE_MENU, QStringLiteral("ゲームログではありません")},
+    };
+}
+
+// A log the replay refuses: the message names the file and what is wrong with it, the replay
+// never waits for an entry, and the page goes back to where the user came from.
+TEST_F(GamePageTest, RefusedLogsSayWhyAndGoBack) {
+    const std::vector<SBadLog> cases = MakeBadLogs(m_dir);
+    ASSERT_EQ(cases.size(), 4u);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    for (const SBadLog& c : cases) {
+        m_boxes.clear();
+        ASSERT_TRUE(pages.DoSwitch(c.from, 0));
+        const QString path = m_dir.filePath(QString::fromLatin1(c.file));
+        CSettingCtrl::Instance().SetLogFile(path);
+        ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+        EXPECT_EQ(Page()->GetState(), CGamePage::STATE_IDLE) << c.file;
+        ASSERT_TRUE(WaitFor([&] { return !m_boxes.isEmpty(); }, 60000)) << c.file;
+        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("現在サポートされていない形式です\n%1：%2")
+                                           .arg(QString::fromLatin1(c.file), c.reason)})
+            << c.file;
+        EXPECT_EQ(pages.GetCurrentIndex(), c.from) << c.file;
+        EXPECT_EQ(m_frame->size(), CPageCtrl::ModeSize(0)) << c.file;
+        EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr) << c.file;
+        EXPECT_EQ(Page()->GetState(), CGamePage::STATE_IDLE) << c.file;
+    }
+
+    // A log dropped on a running game ends it; with no game to go back to, the start page shows.
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    ASSERT_NE(CGameCtrl::Instance().GetGame(), nullptr);
+    m_boxes.clear();
+    pages.OpenCommandLineFile(m_dir.filePath(QStringLiteral("notes.wlg")));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.isEmpty(); }, 60000));
+    EXPECT_EQ(pages.GetCurrentIndex(), CPageCtrl::PAGE_MENU);
     EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
-    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("現在サポートされていない形式です")});
+}
+
+// Not a check: pictures of the refused-log messages over the page they return to, the real box
+// drawn onto the main window, and of the log chooser, written to the folder in WBN_SHOT_DIR (run with
+// --gtest_also_run_disabled_tests).
+TEST_F(GamePageTest, DISABLED_RefusalScreenshots) {
+    const QString out = qEnvironmentVariable("WBN_SHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "WBN_SHOT_DIR is not set";
+    const std::vector<SBadLog> cases = MakeBadLogs(m_dir);
+    ASSERT_EQ(cases.size(), 4u);
+    m_frame->show();
+    // The user comes from a start page whose menu has slid in.
+    if (auto* menu = qobject_cast<CMenuPage*>(m_frame->GetPageCtrl().GetPage(CPageCtrl::PAGE_MENU)))
+        menu->FinishAnimation();
+    QString name;
+    CMsgBox::SetPresenter([&](QWidget* parent, const CMsgBox::SRequest& request) {
+        const auto box = CMsgBox::Build(parent, request);
+        box->show();
+        QCoreApplication::processEvents();
+        QPixmap picture = m_frame->grab();
+        const QPixmap boxPicture = box->grab();
+        QPainter painter(&picture);
+        const QPoint at((picture.width() - boxPicture.width()) / 2,
+                        (picture.height() - boxPicture.height()) / 2);
+        painter.drawPixmap(at, boxPicture);
+        painter.setPen(Qt::black);
+        painter.drawRect(QRect(at, boxPicture.size()).adjusted(-1, -1, 0, 0));
+        painter.end();
+        picture.save(QStringLiteral("%1/refused-%2.png").arg(out, name));
+        m_boxes << request.text;
+        return true;
+    });
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    for (const SBadLog& c : cases) {
+        m_boxes.clear();
+        name = QFileInfo(QString::fromLatin1(c.file)).completeBaseName();
+        ASSERT_TRUE(pages.DoSwitch(c.from, 0));
+        CSettingCtrl::Instance().SetLogFile(m_dir.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+        ASSERT_TRUE(WaitFor([&] { return !m_boxes.isEmpty(); }, 60000));
+    }
+    // The log chooser as the start page opens it, in the language of the rest.
+    QFileDialog chooser(m_frame.get(), QStringLiteral("ログファイルを選択してください"), m_dir.path(),
+                        QStringLiteral("Tumvarログファイル(*.wlg)"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.show();
+    QCoreApplication::processEvents();
+    chooser.grab().save(QStringLiteral("%1/chooser.png").arg(out));
 }
 
 }  // namespace

@@ -15,21 +15,41 @@
 int CMahjongLogReader::Read(const char* path) {
     Reset();
     m_file.Clear();
-    if (path == nullptr) return 0;
+    if (path == nullptr || *path == '\0') return Refuse(ERefusal::NotFound);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) {
+        const int error = errno;
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        return Refuse(missing ? ERefusal::NotFound : ERefusal::NoAccess, -1, -1, error);
+    }
     struct stat st {};
     // Only regular files of a sane size; the size decides the one allocation made here.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxFileSize) {
+    ERefusal refusal = ERefusal::None;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        refusal = ERefusal::ReadError;
+    } else if (S_ISDIR(st.st_mode)) {
+        refusal = ERefusal::Directory;
+    } else if (!S_ISREG(st.st_mode)) {
+        refusal = ERefusal::NotAFile;
+    } else if (st.st_size <= 0) {
+        refusal = ERefusal::Empty;
+    } else if (st.st_size > kMaxFileSize) {
+        refusal = ERefusal::TooLarge;
+    }
+    if (refusal != ERefusal::None) {
         ::close(fd);
-        return 0;
+        return Refuse(refusal, -1, -1, error);
     }
     const int size = static_cast<int>(st.st_size);
     bool ok = m_file.Alloc(size) != nullptr;
+    if (!ok) error = ENOMEM;
     int got = 0;
     while (ok && got < size) {
         const ssize_t n = ::read(fd, m_file.GetBuffer(got), static_cast<size_t>(size - got));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
         if (n <= 0) break;
         got += static_cast<int>(n);
     }
@@ -37,7 +57,8 @@ int CMahjongLogReader::Read(const char* path) {
     // A file that shrank while it was read is taken as far as it went.
     if (!ok || got <= 0 || !m_file.Set(m_file.GetBuffer(), got)) {
         m_file.Clear();
-        return 0;
+        if (ok && got <= 0 && error == 0) return Refuse(ERefusal::Empty);
+        return Refuse(ERefusal::ReadError, -1, -1, error != 0 ? error : ENOMEM);
     }
     return ReadMemory(m_file.Data(), m_file.Size());
 }
@@ -58,12 +79,22 @@ const uint8_t* CMahjongLogReader::GetFace(int i) const {
 void CMahjongLogReader::Reset() {
     ClearLog();
     m_members.clear();
+    m_refusal = SRefusal{};
+}
+
+int CMahjongLogReader::Refuse(ERefusal kind, int64_t offset, int64_t needed, int error) {
+    Reset();
+    m_refusal = SRefusal{kind, offset, needed, error};
+    return 0;
 }
 
 int CMahjongLogReader::ReadOldBody(const SMjOldHeader& head, int records, const uint8_t* data, int len) {
     const int headerSize = MJ_OldHeaderSize(head.form);
     const int64_t streamStart = static_cast<int64_t>(headerSize) + MJOLD_MEMBERS * MJLOG_FACE_SIZE;
-    if (data == nullptr || headerSize == 0 || len < streamStart || head.streamSize < 0) return 0;
+    if (data == nullptr || headerSize == 0) return Refuse(ERefusal::OtherLayout);
+    if (len < streamStart) return Refuse(ERefusal::CutShort, len, streamStart);
+    // The stream size follows the version, or the magic and the version in layout 2.
+    if (head.streamSize < 0) return Refuse(ERefusal::BadField, head.form == MJOLD_FORM_LAYOUT2 ? 8 : 4);
     const int start = static_cast<int>(streamStart);
     const int stream = std::min(head.streamSize, len - start);
 
@@ -77,7 +108,8 @@ int CMahjongLogReader::ReadOldBody(const SMjOldHeader& head, int records, const 
         m.faceNo = 99;
         m.faceSet = head.memberByte[i];
     }
-    if (!m_section[MJLOG_SECTION_FACES].Set(data + headerSize, MJOLD_MEMBERS * MJLOG_FACE_SIZE)) return 0;
+    if (!m_section[MJLOG_SECTION_FACES].Set(data + headerSize, MJOLD_MEMBERS * MJLOG_FACE_SIZE))
+        return Refuse(ERefusal::ReadError, -1, -1, ENOMEM);
 
     CMahjongLogOldTranslator translator;
     std::vector<uint8_t> packets;
@@ -98,13 +130,14 @@ int CMahjongLogReader::ReadOldBody(const SMjOldHeader& head, int records, const 
     if ((!packets.empty() &&
          !m_section[MJLOG_SECTION_PACKETS].Set(packets.data(), static_cast<int>(packets.size()))) ||
         (len > wallsStart && !m_section[MJLOG_SECTION_WALLS].Set(data + wallsStart, len - wallsStart)))
-        return 0;
+        return Refuse(ERefusal::ReadError, -1, -1, ENOMEM);
 
     // The plain members in their network form, as the current layout keeps them.
     uint8_t net[MJLOG_MEMBER_SIZE];
     for (const auto& m : m_members) {
         CPlayerInfo::ConvertDetailHtoN(&m, net, MJLOG_MEMBER_SIZE);
-        if (!m_section[MJLOG_SECTION_MEMBERS].Add(net, MJLOG_MEMBER_SIZE)) return 0;
+        if (!m_section[MJLOG_SECTION_MEMBERS].Add(net, MJLOG_MEMBER_SIZE))
+            return Refuse(ERefusal::ReadError, -1, -1, ENOMEM);
     }
     ResetChecksum();
     for (int i = 0; i < MJLOG_SECTION_COUNT; ++i)

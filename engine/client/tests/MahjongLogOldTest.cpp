@@ -370,8 +370,8 @@ TEST(MahjongLogOld, SubstitutePackets) {
     }
 }
 
-// Files each reader must refuse: the other layouts, headers or pictures cut short, versions of
-// another layout, a negative stream size.
+// Files each reader must refuse, and the reason each reports: the other layouts, headers or
+// pictures cut short, versions of another layout, a negative stream size.
 TEST(MahjongLogOld, RefusedFiles) {
     const Bytes stream1 = OldStream(MJOLD_RECORDS1, ShortGame());
     const Bytes stream2 = OldStream(MJOLD_RECORDS2, ShortGame());
@@ -398,26 +398,36 @@ TEST(MahjongLogOld, RefusedFiles) {
         b[bigEndian ? at : at + 3] = 0x80;
         return b;
     };
+    using R = CMahjongLogReader::ERefusal;
+    // why1 and why2: what each reader reports; at: the offset of the reason that is neither
+    // acceptance nor another layout.
     struct SCase {
         const char* name;
         Bytes file;
         bool ok1, ok2;
+        R why1, why2;
+        int64_t at;
     };
     const SCase cases[] = {
-        {"layout 1", l1, true, false},
-        {"layout 2", l2, false, true},
-        {"layout 2 in layout 1's shape", s1, false, true},
-        {"current layout", l3, false, false},
-        {"layout 1 header cut", cut(l1, 1367), false, false},
-        {"layout 2 header cut", cut(l2, 1371), false, false},
-        {"layout 1 pictures cut", cut(l1, 1368 + 4 * 6118 - 1), false, false},
-        {"layout 2 pictures cut", cut(l2, 1372 + 4 * 6118 - 1), false, false},
-        {"layout 1 version 3", edit(l1, 2, 3), false, false},
-        {"layout 2 version 1", edit(l2, 5, 1), false, false},
-        {"layout 2 magic", edit(l2, 3, 0xE2), false, false},
-        {"layout 1 stream size negative", negative(l1, false, 4), false, false},
-        {"layout 2 stream size negative", negative(l2, true, 8), false, false},
-        {"nothing", Bytes(), false, false},
+        {"layout 1", l1, true, false, R::None, R::OtherLayout, -1},
+        {"layout 2", l2, false, true, R::OtherLayout, R::None, -1},
+        {"layout 2 in layout 1's shape", s1, false, true, R::OtherLayout, R::None, -1},
+        {"current layout", l3, false, false, R::OtherLayout, R::OtherLayout, -1},
+        {"layout 1 header cut", cut(l1, 1367), false, false, R::CutShort, R::OtherLayout, 1367},
+        {"layout 2 header cut", cut(l2, 1371), false, false, R::OtherLayout, R::CutShort, 1371},
+        {"shape 1 header cut", cut(s1, 1000), false, false, R::OtherLayout, R::CutShort, 1000},
+        {"layout 1 pictures cut", cut(l1, 1368 + 4 * 6118 - 1), false, false, R::CutShort, R::OtherLayout,
+         1368 + 4 * 6118 - 1},
+        {"layout 2 pictures cut", cut(l2, 1372 + 4 * 6118 - 1), false, false, R::OtherLayout, R::CutShort,
+         1372 + 4 * 6118 - 1},
+        {"layout 1 version 3", edit(l1, 2, 3), false, false, R::OtherLayout, R::OtherLayout, -1},
+        {"layout 2 version 1", edit(l2, 5, 1), false, false, R::OtherLayout, R::Unsupported, 4},
+        {"layout 2 magic", edit(l2, 3, 0xE2), false, false, R::OtherLayout, R::OtherLayout, -1},
+        {"layout 1 stream size negative", negative(l1, false, 4), false, false, R::BadField, R::OtherLayout,
+         4},
+        {"layout 2 stream size negative", negative(l2, true, 8), false, false, R::OtherLayout, R::BadField,
+         8},
+        {"nothing", Bytes(), false, false, R::OtherLayout, R::OtherLayout, -1},
     };
     for (const SCase& c : cases) {
         CMahjongLogReaderVer1 r1;
@@ -426,6 +436,15 @@ TEST(MahjongLogOld, RefusedFiles) {
         EXPECT_EQ(r2.ReadMemory(c.file.data(), static_cast<int>(c.file.size())) != 0, c.ok2) << c.name;
         if (!c.ok1) {
             EXPECT_EQ(r1.GetMemberCount(), 0) << c.name;
+        }
+        EXPECT_EQ(r1.GetRefusal().kind, c.why1) << c.name;
+        EXPECT_EQ(r2.GetRefusal().kind, c.why2) << c.name;
+        for (const CMahjongLogReader* r :
+             {static_cast<CMahjongLogReader*>(&r1), static_cast<CMahjongLogReader*>(&r2)}) {
+            const R why = r->GetRefusal().kind;
+            if (why != R::None && why != R::OtherLayout) {
+                EXPECT_EQ(r->GetRefusal().offset, c.at) << c.name;
+            }
         }
         CMahjongLogReaderVer3 r3;
         EXPECT_EQ(r3.ReadMemory(c.file.data(), static_cast<int>(c.file.size())) != 0, c.file == l3) << c.name;

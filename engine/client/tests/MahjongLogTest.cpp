@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,46 +218,60 @@ TEST(MahjongLog, FlippedByteInAnySectionFailsTheChecksum) {
     EXPECT_EQ(start, s.file.size());
 }
 
-// Every refusal over one real log. Each case changes the file and must be refused cleanly (the
-// sanitizers see any read past the bytes or any absurd allocation).
+// Every refusal over one real log, with the reason the reader gives for it. Each case changes the
+// file and must be refused cleanly (the sanitizers see any read past the bytes or any absurd
+// allocation).
 TEST(MahjongLog, CorruptLogsAreRefused) {
     CTempDir dir;
     const SSampleLog s = MakeSample(dir, true);
+    // The sample is 27652 bytes: the header, 4 x 360, 4 x 6118, 300, 272 and 8.
+    using R = CMahjongLogReader::ERefusal;
+    constexpr int64_t kLen = 27652;
     struct SCase {
         const char* name;
         void (*change)(Bytes*);
+        R why;
+        int64_t offset;
+        int64_t needed;
     };
     const SCase cases[] = {
-        {"empty", [](Bytes* b) { b->clear(); }},
-        {"header cut", [](Bytes* b) { b->resize(1159); }},
-        {"header only", [](Bytes* b) { b->resize(1160); }},
-        {"last byte missing", [](Bytes* b) { b->pop_back(); }},
-        {"cut inside the pictures", [](Bytes* b) { b->resize(1160 + 4 * 360 + 100); }},
-        {"magic", [](Bytes* b) { (*b)[2] = 0xE1; }},
-        {"version", [](Bytes* b) { (*b)[7] = 0x02; }},
-        {"cipher version", [](Bytes* b) { (*b)[1137] ^= 0x01; }},
-        {"member size", [](Bytes* b) { (*b)[1117] = 0x67; }},
-        {"member size zero", [](Bytes* b) { (*b)[1116] = (*b)[1117] = 0; }},
-        {"picture size", [](Bytes* b) { PutBe32(b, 1120, 6117); }},
-        {"member count up", [](Bytes* b) { (*b)[1119] = 5; }},
-        {"member count huge", [](Bytes* b) { (*b)[1118] = (*b)[1119] = 0xFF; }},
-        {"member count down", [](Bytes* b) { (*b)[1119] = 3; }},
-        {"packets negative", [](Bytes* b) { PutBe32(b, 1124, 0x80000000u); }},
-        {"packets minus one", [](Bytes* b) { PutBe32(b, 1124, 0xFFFFFFFFu); }},
-        {"packets past the file", [](Bytes* b) { PutBe32(b, 1124, 0x7FFFFFFFu); }},
-        {"packets one more", [](Bytes* b) { PutBe32(b, 1124, 301); }},
-        {"walls past the file", [](Bytes* b) { PutBe32(b, 1128, 0x7FFFFFF0u); }},
+        {"empty", [](Bytes* b) { b->clear(); }, R::OtherLayout, -1, -1},
+        {"header cut", [](Bytes* b) { b->resize(1159); }, R::CutShort, 1159, 1160},
+        {"header only", [](Bytes* b) { b->resize(1160); }, R::CutShort, 1160, kLen},
+        {"last byte missing", [](Bytes* b) { b->pop_back(); }, R::CutShort, kLen - 1, kLen},
+        {"cut inside the pictures", [](Bytes* b) { b->resize(1160 + 4 * 360 + 100); }, R::CutShort, 2700,
+         kLen},
+        {"magic", [](Bytes* b) { (*b)[2] = 0xE1; }, R::OtherLayout, -1, -1},
+        {"version", [](Bytes* b) { (*b)[7] = 0x02; }, R::Unsupported, 4, -1},
+        {"cipher version", [](Bytes* b) { (*b)[1137] ^= 0x01; }, R::Unsupported, 1136, -1},
+        {"member size", [](Bytes* b) { (*b)[1117] = 0x67; }, R::BadField, 1116, -1},
+        {"member size zero", [](Bytes* b) { (*b)[1116] = (*b)[1117] = 0; }, R::BadField, 1116, -1},
+        {"picture size", [](Bytes* b) { PutBe32(b, 1120, 6117); }, R::BadField, 1120, -1},
+        {"member count up", [](Bytes* b) { (*b)[1119] = 5; }, R::CutShort, kLen, kLen + 360 + 6118},
+        {"member count huge", [](Bytes* b) { (*b)[1118] = (*b)[1119] = 0xFF; }, R::CutShort, kLen,
+         1160 + 65535LL * (360 + 6118) + 580},
+        // The sections then start at other places, so the sum cannot come out right.
+        {"member count down", [](Bytes* b) { (*b)[1119] = 3; }, R::Checksum, 1160, kLen - 360 - 6118},
+        {"packets negative", [](Bytes* b) { PutBe32(b, 1124, 0x80000000u); }, R::BadField, 1124, -1},
+        {"packets minus one", [](Bytes* b) { PutBe32(b, 1124, 0xFFFFFFFFu); }, R::BadField, 1124, -1},
+        {"packets past the file", [](Bytes* b) { PutBe32(b, 1124, 0x7FFFFFFFu); }, R::CutShort, kLen,
+         kLen - 300 + 0x7FFFFFFFLL},
+        {"packets one more", [](Bytes* b) { PutBe32(b, 1124, 301); }, R::CutShort, kLen, kLen + 1},
+        {"walls past the file", [](Bytes* b) { PutBe32(b, 1128, 0x7FFFFFF0u); }, R::CutShort, kLen,
+         kLen - 272 + 0x7FFFFFF0LL},
         {"sizes overflow together",
          [](Bytes* b) {
              PutBe32(b, 1124, 0x7FFFFFFFu);
              PutBe32(b, 1128, 0x7FFFFFFFu);
              PutBe32(b, 1132, 0x7FFFFFFFu);
-         }},
-        {"spare negative", [](Bytes* b) { PutBe32(b, 1132, 0xFFFFFFF8u); }},
-        {"spare past the file", [](Bytes* b) { PutBe32(b, 1132, 9); }},
-        {"checksum", [](Bytes* b) { (*b)[1159] ^= 0x80; }},
-        {"key", [](Bytes* b) { (*b)[1140] ^= 0x01; }},
+         },
+         R::CutShort, kLen, 1160 + 1440 + 24472 + 3 * 0x7FFFFFFFLL},
+        {"spare negative", [](Bytes* b) { PutBe32(b, 1132, 0xFFFFFFF8u); }, R::BadField, 1132, -1},
+        {"spare past the file", [](Bytes* b) { PutBe32(b, 1132, 9); }, R::CutShort, kLen, kLen + 1},
+        {"checksum", [](Bytes* b) { (*b)[1159] ^= 0x80; }, R::Checksum, 1160, kLen},
+        {"key", [](Bytes* b) { (*b)[1140] ^= 0x01; }, R::Checksum, 1160, kLen},
     };
+    ASSERT_EQ(static_cast<int64_t>(s.file.size()), kLen);
     for (const SCase& c : cases) {
         Bytes bad = s.file;
         c.change(&bad);
@@ -262,19 +279,44 @@ TEST(MahjongLog, CorruptLogsAreRefused) {
         EXPECT_EQ(r.ReadMemory(bad.data(), static_cast<int>(bad.size())), 0) << c.name;
         EXPECT_EQ(r.GetMemberCount(), 0) << c.name;
         EXPECT_EQ(r.GetPacketsSize(), 0) << c.name;
+        EXPECT_EQ(r.GetRefusal().kind, c.why) << c.name;
+        EXPECT_EQ(r.GetRefusal().offset, c.offset) << c.name;
+        EXPECT_EQ(r.GetRefusal().needed, c.needed) << c.name;
         ASSERT_TRUE(WriteBytes(dir.File("bad.wlg"), bad));
         EXPECT_EQ(r.Read(dir.File("bad.wlg").c_str()), 0) << c.name;
+        // Through a file the same, except that an empty file is known before any layout.
+        EXPECT_EQ(r.GetRefusal().kind, bad.empty() ? R::Empty : c.why) << c.name;
     }
     CMahjongLogReaderVer3 r;
     EXPECT_EQ(r.ReadMemory(nullptr, 5000), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::OtherLayout);
+    // What the file system says comes before any layout.
     EXPECT_EQ(r.Read(dir.File("no-such.wlg").c_str()), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::NotFound);
+    EXPECT_EQ(r.Read(dir.File("sample.wlg/inside.wlg").c_str()), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::NotFound);
     EXPECT_EQ(r.Read(dir.Path().c_str()), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::Directory);
+    EXPECT_EQ(r.Read("/dev/null"), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::NotAFile);
     EXPECT_EQ(r.Read(nullptr), 0);
-    // A refused read forgets the log read before it.
+    EXPECT_EQ(r.GetRefusal().kind, R::NotFound);
+    // Permission bits stop every user but root.
+    const std::string locked = dir.File("locked.wlg");
+    ASSERT_TRUE(WriteBytes(locked, s.file));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (::access(locked.c_str(), R_OK) != 0) {
+        EXPECT_EQ(r.Read(locked.c_str()), 0);
+        EXPECT_EQ(r.GetRefusal().kind, R::NoAccess);
+        EXPECT_EQ(r.GetRefusal().error, EACCES);
+    }
+    // A refused read forgets the log read before it; an accepted one forgets the refusal.
     ASSERT_NE(r.ReadMemory(s.file.data(), static_cast<int>(s.file.size())), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::None);
     EXPECT_EQ(r.ReadMemory(s.file.data(), 1200), 0);
     EXPECT_EQ(r.GetMemberCount(), 0);
     EXPECT_EQ(r.GetWallsSize(), 0);
+    EXPECT_EQ(r.GetRefusal().kind, R::CutShort);
 }
 
 // A failed write leaves nothing under the final name and no temporary file behind; a file
