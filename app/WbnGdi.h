@@ -27,4 +27,8 @@ public:
     static QString GothicFamily();
     // A gothic font of the given pixel height.
     static QFont Gothic(int pixelSize, bool bold = false);
+    // Makes text fit a box width in font: the font is set smaller, down to minPixel, and what
+    // still does not fit is cut with an ellipsis. Answers the text to draw; font is changed.
+    // A name read whole at a smaller size beats one cut off at the edge of its box.
+    static QString FitText(QFont& font, const QString& text, int width, int minPixel = 10);
 };
