@@ -106,7 +106,7 @@ std::vector<CTakuMember::SText> CTakuMember::Texts(QSize size) const {
     const int width = size.width();
     const int height = size.height();
     const int line = (height - 4) / 3;
-    const int left = -width / 2 + 4;
+    const int left = -width / 2 + 3;
     const int top = -height / 2 + 2;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<SText> out;
@@ -115,11 +115,11 @@ std::vector<CTakuMember::SText> CTakuMember::Texts(QSize size) const {
         const QString fitted = CWbnGdi::FitText(font, text, rect.width(), 9);
         out.push_back({rect, textFlags, font, fitted});
     };
-    add(QRect(left, top, width - 8, line), flags, CWbnGdi::Gothic(line - 3), m_name);
+    add(QRect(left, top, width - 6, line), flags, CWbnGdi::Gothic(line - 3), m_name);
     add(QRect(left, top + line, 30, line), flags, CWbnGdi::Gothic(line - 3), m_wind);
-    add(QRect(left + 32, top + line, width - 40, line), Qt::AlignRight | Qt::AlignVCenter,
+    add(QRect(left + 33, top + line, width - 40, line), Qt::AlignRight | Qt::AlignVCenter,
         CWbnGdi::Gothic(line - 2, true), QString::asprintf("%d", m_score));
-    add(QRect(left, top + 2 * line, width - 8, line), flags, CWbnGdi::Gothic(line - 4), m_class);
+    add(QRect(left, top + 2 * line, width - 6, line), flags, CWbnGdi::Gothic(line - 4), m_class);
     return out;
 }
 

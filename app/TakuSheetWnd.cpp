@@ -286,8 +286,8 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
         const QString rank = QStringLiteral("%1 %2").arg(
             pos == 0 ? QStringLiteral("★") : QStringLiteral("  "), QString::fromUtf8(kRank[ranks[pos] - 1]));
         out.push_back({QRect(200, y, 52, 20), Qt::AlignLeft, rank, 9, 0});
-        out.push_back({QRect(256, y, 108, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 0});
-        out.push_back({QRect(368, y, 59, 20), Qt::AlignRight, QString::asprintf("%d", scores[pos]),
+        out.push_back({QRect(254, y, 118, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 0});
+        out.push_back({QRect(374, y, 53, 20), Qt::AlignRight, QString::asprintf("%d", scores[pos]),
                        scores[pos] < 0 ? 5 : 9, 2});
         if (tobi && scores[pos] < 0)
             out.push_back({QRect(428, y, 70, 20), Qt::AlignLeft, QStringLiteral(" ※ハコ"), 5, 0});

@@ -73,5 +73,5 @@ QString CWbnGdi::FitText(QFont& font, const QString& text, int width, int minPix
     while (font.pixelSize() > minPixel && !fits(font))
         font.setPixelSize(font.pixelSize() - 1);
     if (fits(font)) return text;
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+    return QFontMetrics(font).elidedText(text, Qt::ElideMiddle, room);
 }

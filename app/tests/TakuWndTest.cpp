@@ -319,10 +319,26 @@ TEST_P(TakuWndStyles, LongNamesStayInsideTheirBoxes) {
             EXPECT_TRUE(t.rect.contains(ink) && box.contains(ink))
                 << "plate " << pos << " \"" << t.text.toStdString() << "\"";
         }
+        // Whole, or with an ellipsis for its middle.
         const QString shown = plate.Texts(size).front().text;
-        EXPECT_TRUE(shown == plate.GetName() ||
-                    (shown.endsWith(QChar(0x2026)) && plate.GetName().startsWith(shown.chopped(1))))
+        const QStringList ends = shown.split(QChar(0x2026));
+        EXPECT_TRUE(shown == plate.GetName() || (ends.size() == 2 && plate.GetName().startsWith(ends[0]) &&
+                                                 plate.GetName().endsWith(ends[1])))
             << shown.toStdString();
+    }
+    // A name of nine letters, as the computer players have, stays whole on every plate.
+    {
+        SScene named(GetParam());
+        const QString name = QStringLiteral("ダイウチ君の隠し子");
+        const QByteArray bytes = CSjisText::FromQString(name);
+        for (int entry = 1; entry <= 4; ++entry)
+            named.game.SetName(entry, bytes.toStdString());
+        ASSERT_TRUE(named.To(CMahjongClient::NOTIFY_KYOKU_START));
+        for (int pos = 0; pos < 4; ++pos) {
+            const QSize size = (pos & 1) == 0 ? named.view->PlateRect(pos).size()
+                                              : named.view->PlateRect(pos).size().transposed();
+            EXPECT_EQ(named.view->Member(pos).Texts(size).front().text, name) << "plate " << pos;
+        }
     }
     QImage image;
     scene.view->RenderTo(image);
@@ -344,6 +360,10 @@ TEST_P(TakuWndStyles, LongNamesStayInsideTheirBoxes) {
     }
     ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
     ExpectSheetTextsInTheirBoxes(*sheet, "ranking");
+    // The ranking has room for the longest names whole.
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_TRUE(
+            sheet->Texts().contains(CSjisText::ToQString(QByteArray::fromStdString(LongName(entry)))));
     scene.view->RenderTo(image);
     if (GetParam() == FLAT_FULL) SaveShot(image, "long_ranking.png");
 }
@@ -578,15 +598,15 @@ TEST(TakuWnd, ReplayOpensAtTheSeatOfItsOwnPerson) {
         ASSERT_NE(expected, c.startSeat) << "the case must move the seat";
         EXPECT_EQ(client.GetSeki(0), expected);
         EXPECT_EQ(scene.view->Member(0).GetScore(), client.GetPlayerCtrlInSeki(expected)->GetPoint());
-        // The user turns it from there on.
-        scene.view->Rotate(1);
-        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
-        EXPECT_EQ(client.GetSeki(0), expected % 4 + 1);
         if (c.entry == 3) {
             QImage image;
             scene.view->RenderTo(image);
             SaveShot(image, "replay_own_seat.png");
         }
+        // The user turns it from there on.
+        scene.view->Rotate(1);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+        EXPECT_EQ(client.GetSeki(0), expected % 4 + 1);
     }
     room.SetRoomMode(savedMode, savedName.constData());
 }
