@@ -110,7 +110,8 @@ std::vector<CTakuMember::SText> CTakuMember::Texts(QSize size) const {
     const int top = -height / 2 + 2;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<SText> out;
-    // A long name or class is set smaller, then cut with an ellipsis, never clipped mid-letter.
+    // A long name or class is set smaller, then loses its middle to an ellipsis; it is never
+    // clipped mid-letter at the plate's edge.
     auto add = [&](QRect rect, int textFlags, QFont font, const QString& text) {
         const QString fitted = CWbnGdi::FitText(font, text, rect.width(), 9);
         out.push_back({rect, textFlags, font, fitted});

@@ -332,8 +332,8 @@ std::vector<CTakuSheetWnd::SText> CTakuSheetWnd::LaidOut() const {
     Collect(texts, pictures);
     for (SText& t : texts) {
         t.drawFont = CWbnGdi::Font(t.font).value_or(CWbnGdi::Gothic(14));
-        // A long name or yaku is set smaller, then cut with an ellipsis, rather than run past
-        // its box.
+        // A long name or yaku is set smaller, then loses its middle to an ellipsis, rather than
+        // run past its box.
         t.text = CWbnGdi::FitText(t.drawFont, t.text, t.rect.width(), 10);
     }
     return texts;

@@ -47,7 +47,7 @@ public:
     void ClickTable();
 
     // One text of the sheet as drawn: its box, alignment, colour, the font and the text after
-    // fitting into the box (set smaller, then cut with an ellipsis), and whether a dark band
+    // fitting into the box (set smaller, then shortened by an ellipsis), and whether a dark band
     // lies under it (a label laid over a face).
     struct SText {
         QRect rect;
