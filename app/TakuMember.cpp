@@ -102,6 +102,28 @@ int CTakuMember::Announce(uint32_t now) const {
     return m_announce;
 }
 
+std::vector<CTakuMember::SText> CTakuMember::Texts(QSize size) const {
+    const int width = size.width();
+    const int height = size.height();
+    const int line = (height - 4) / 3;
+    const int left = -width / 2 + 3;
+    const int top = -height / 2 + 2;
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    std::vector<SText> out;
+    // A long name or class is set smaller, then loses its middle to an ellipsis; it is never
+    // clipped mid-letter at the plate's edge.
+    auto add = [&](QRect rect, int textFlags, QFont font, const QString& text) {
+        const QString fitted = CWbnGdi::FitText(font, text, rect.width(), 9);
+        out.push_back({rect, textFlags, font, fitted});
+    };
+    add(QRect(left, top, width - 6, line), flags, CWbnGdi::Gothic(line - 3), m_name);
+    add(QRect(left, top + line, 30, line), flags, CWbnGdi::Gothic(line - 3), m_wind);
+    add(QRect(left + 33, top + line, width - 40, line), Qt::AlignRight | Qt::AlignVCenter,
+        CWbnGdi::Gothic(line - 2, true), QString::asprintf("%d", m_score));
+    add(QRect(left, top + 2 * line, width - 6, line), flags, CWbnGdi::Gothic(line - 4), m_class);
+    return out;
+}
+
 void CTakuMember::Draw(QPainter& dc, QPoint centre, QSize size, const CMahjongClient* game,
                        uint32_t now) const {
     QColor back = CWbnGdi::Color(9);
@@ -119,24 +141,14 @@ void CTakuMember::Draw(QPainter& dc, QPoint centre, QSize size, const CMahjongCl
     dc.save();
     dc.translate(centre);
     dc.rotate(-90.0 * m_pos);
-    const int width = size.width();
-    const int height = size.height();
-    const int line = (height - 4) / 3;
-    const QRect box(-width / 2, -height / 2, width, height);
+    const QRect box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     dc.setPen(CWbnGdi::Color(8));
     dc.setBrush(back);
     dc.drawRect(box.adjusted(0, 0, -1, -1));
     dc.setPen(text);
-    dc.setFont(CWbnGdi::Gothic(line - 3));
-    dc.drawText(QRect(box.left() + 4, box.top() + 2, width - 8, line), Qt::AlignLeft | Qt::AlignVCenter,
-                m_name);
-    dc.drawText(QRect(box.left() + 4, box.top() + 2 + line, 40, line), Qt::AlignLeft | Qt::AlignVCenter,
-                m_wind);
-    dc.setFont(CWbnGdi::Gothic(line - 2, true));
-    dc.drawText(QRect(box.left() + 36, box.top() + 2 + line, width - 40, line),
-                Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%d", m_score));
-    dc.setFont(CWbnGdi::Gothic(line - 4));
-    dc.drawText(QRect(box.left() + 4, box.top() + 2 + 2 * line, width - 8, line),
-                Qt::AlignLeft | Qt::AlignVCenter, m_class);
+    for (const SText& t : Texts(size)) {
+        dc.setFont(t.font);
+        dc.drawText(t.rect, t.flags, t.text);
+    }
     dc.restore();
 }

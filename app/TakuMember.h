@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CMahjongClient;
 class QPainter;
@@ -36,6 +39,17 @@ public:
     // The voice of the member's calls (0-6) from his details; 0 when unknown.
     int GetVoice() const { return m_voice; }
     const QString& GetClassText() const { return m_class; }
+
+    // One text of the plate as drawn, in the plate's own frame (centred on 0, 0, before it is
+    // turned): box, alignment, font and the text fitted into the box.
+    struct SText {
+        QRect rect;
+        int flags;
+        QFont font;
+        QString text;
+    };
+    // The texts of a plate of a size: name, seat wind, score and class, each fitted to its box.
+    std::vector<SText> Texts(QSize size) const;
 
     // Draws the plate (size as seen by its own player) centred on centre, turned by 90
     // degrees per position.

@@ -1,7 +1,5 @@
 #include "TakuSheetWnd.h"
 
-#include <QFontMetrics>
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -164,14 +162,20 @@ QStringList CTakuSheetWnd::ReportLines(const std::array<int32_t, 18>& f) {
     return out;
 }
 
+CTakuSheetWnd::EHandEnd CTakuSheetWnd::HandEnd(CMahjongClient* game) {
+    const int count = game->GetAgariCount();
+    // A nine-terminals declaration names its declarer, yet the hand is an abortive draw.
+    const int firstYaku = count > 0 ? game->GetAgariResult(0).yaku[0][0] : 0;
+    if (firstYaku >= YAKU_KYUUSYUKYUUHAI && firstYaku <= YAKU_SUUNINRIITI) return END_ABORTIVE;
+    return game->IsRyuukyoku() || count == 0 ? END_DRAW : END_WIN;
+}
+
 void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
                                   std::vector<std::pair<QPoint, int>>& pictures) const {
     CMahjongClient* game = m_game;
     const int count = game->GetAgariCount();
-    // A nine-terminals declaration names its declarer, yet the hand is an abortive draw.
-    const int firstYaku = count > 0 ? game->GetAgariResult(0).yaku[0][0] : 0;
-    const bool abortive = firstYaku >= YAKU_KYUUSYUKYUUHAI && firstYaku <= YAKU_SUUNINRIITI;
-    const bool draw = game->IsRyuukyoku() || count == 0 || abortive;
+    const EHandEnd end = HandEnd(game);
+    const bool draw = end != END_WIN;
     if (draw) {
         out.push_back({QRect(14, 15, 145, 20), Qt::AlignLeft, QStringLiteral("流局"), 9, 2});
         const SAgariInf& result = game->GetAgariResult(0);
@@ -182,15 +186,16 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
         const int index = std::clamp(m_winner, 0, count - 1);
         const SAgariInf& agari = game->GetAgariResult(index);
         const int pos = agari.cha >= 1 && agari.cha <= 4 ? game->SekiToPos(agari.cha) : 0;
-        out.push_back({QRect(14, 15, 140, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 2});
+        // The winner counter takes the right end of the name's line.
+        out.push_back({QRect(14, 15, count > 1 ? 82 : 142, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 2});
         if (count > 1)
             out.push_back(
                 {QRect(100, 15, 56, 20), Qt::AlignRight, QString::asprintf("%d/%d", index + 1, count), 9, 0});
         int y = 43;
         for (int i = 0; i < MJ_YAKU_MAX && agari.yaku[i][0] != 0; ++i, y += 14) {
-            out.push_back({QRect(14, y, 100, 14), Qt::AlignLeft, Sjis(GetYakuName(agari.yaku[i][0])), 9, 1});
+            out.push_back({QRect(14, y, 104, 14), Qt::AlignLeft, Sjis(GetYakuName(agari.yaku[i][0])), 9, 1});
             if (agari.yaku[i][1] > 0)
-                out.push_back({QRect(100, y, 56, 14), Qt::AlignRight,
+                out.push_back({QRect(120, y, 36, 14), Qt::AlignRight,
                                QStringLiteral("%1 翻").arg(agari.yaku[i][1]), 9, 1});
         }
         y = std::max(y, 43 + 14 * 8);
@@ -227,12 +232,21 @@ void CTakuSheetWnd::CollectResult(std::vector<SText>& out,
         if (MJ_IsValidKind(MJ_PAI_KIND(dora[1][i])))
             pictures.push_back({QPoint(235 + 26 * i, 52), -1000 - dora[1][i]});
     }
-    // The four players with the change of this result.
+    // The four players with the change of this result. After a draw played out to the last
+    // tile a label on each face says who was waiting: the payments alone do not tell it when
+    // everybody or nobody was.
     const SAgariInf& shown = game->GetAgariResult(draw ? 0 : std::clamp(m_winner, 0, count - 1));
     for (int pos = 0; pos < 4; ++pos) {
         const QPoint at = kPlayerAt[pos];
         const int seki = game->GetSeki(pos);
         pictures.push_back({at, PlayerFace(game, pos)});
+        if (end == END_DRAW) {
+            const CPlayerCtrl* player = game->GetPlayerCtrl(pos);
+            const bool tenpai = player != nullptr && player->IsTenpai();
+            out.push_back({QRect(at.x(), at.y() + 63, 64, 16), Qt::AlignHCenter,
+                           tenpai ? QStringLiteral("聴牌") : QStringLiteral("ノーテン"), tenpai ? 6 : 0, 1,
+                           true});
+        }
         out.push_back(
             {QRect(at.x() - 30, at.y() + 82, 124, 14), Qt::AlignHCenter, PlayerName(game, pos), 9, 1});
         const int move = count > 0 ? shown.move[seki - 1] : 0;
@@ -267,11 +281,13 @@ void CTakuSheetWnd::CollectRanking(std::vector<SText>& out) const {
     for (int row = 0; row < 4; ++row) {
         const int pos = order[row];
         const int y = 78 + 28 * row;
-        const QString line = QStringLiteral("%1 %2 %3")
-                                 .arg(pos == 0 ? QStringLiteral("★") : QStringLiteral("  "),
-                                      QString::fromUtf8(kRank[ranks[pos] - 1]), PlayerName(game, pos));
-        out.push_back({QRect(200, y, 185, 20), Qt::AlignLeft, line, 9, 0});
-        out.push_back({QRect(340, y, 87, 20), Qt::AlignRight, QString::asprintf("%d", scores[pos]),
+        // The mark and the rank, then the name in its own box: a long name is fitted there and
+        // never runs into the score.
+        const QString rank = QStringLiteral("%1 %2").arg(
+            pos == 0 ? QStringLiteral("★") : QStringLiteral("  "), QString::fromUtf8(kRank[ranks[pos] - 1]));
+        out.push_back({QRect(200, y, 52, 20), Qt::AlignLeft, rank, 9, 0});
+        out.push_back({QRect(254, y, 118, 20), Qt::AlignLeft, PlayerName(game, pos), 9, 0});
+        out.push_back({QRect(374, y, 53, 20), Qt::AlignRight, QString::asprintf("%d", scores[pos]),
                        scores[pos] < 0 ? 5 : 9, 2});
         if (tobi && scores[pos] < 0)
             out.push_back({QRect(428, y, 70, 20), Qt::AlignLeft, QStringLiteral(" ※ハコ"), 5, 0});
@@ -310,10 +326,21 @@ void CTakuSheetWnd::Collect(std::vector<SText>& out, std::vector<std::pair<QPoin
     }
 }
 
-QStringList CTakuSheetWnd::Texts() const {
+std::vector<CTakuSheetWnd::SText> CTakuSheetWnd::LaidOut() const {
     std::vector<SText> texts;
     std::vector<std::pair<QPoint, int>> pictures;
     Collect(texts, pictures);
+    for (SText& t : texts) {
+        t.drawFont = CWbnGdi::Font(t.font).value_or(CWbnGdi::Gothic(14));
+        // A long name or yaku is set smaller, then loses its middle to an ellipsis, rather than
+        // run past its box.
+        t.text = CWbnGdi::FitText(t.drawFont, t.text, t.rect.width(), 10);
+    }
+    return texts;
+}
+
+QStringList CTakuSheetWnd::Texts() const {
+    const std::vector<SText> texts = LaidOut();
     QStringList out;
     for (const SText& t : texts)
         out << t.text;
@@ -340,13 +367,10 @@ void CTakuSheetWnd::Render(QPainter& dc) const {
         else
             WbnResDrawFace(&dc, picture, at.x(), at.y(), true);
     }
-    for (const SText& t : texts) {
+    for (const SText& t : LaidOut()) {
+        if (t.band) dc.fillRect(t.rect, QColor(0, 0, 0, 170));
         dc.setPen(CWbnGdi::Color(t.colour));
-        QFont font = CWbnGdi::Font(t.font).value_or(CWbnGdi::Gothic(14));
-        // A long name or yaku is set smaller rather than cut off at its box.
-        while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(t.text) > t.rect.width())
-            font.setPixelSize(font.pixelSize() - 1);
-        dc.setFont(font);
+        dc.setFont(t.drawFont);
         dc.drawText(t.rect, t.flags | Qt::AlignVCenter, t.text);
     }
     if (m_kind == KIND_RESULT) {

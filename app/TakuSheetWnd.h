@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CMahjongClient;
 
@@ -43,8 +46,25 @@ public:
     void ClickNext();
     void ClickTable();
 
+    // One text of the sheet as drawn: its box, alignment, colour, the font and the text after
+    // fitting into the box (set smaller, then shortened by an ellipsis), and whether a dark band
+    // lies under it (a label laid over a face).
+    struct SText {
+        QRect rect;
+        int flags;
+        QString text;
+        int colour;
+        int font;
+        bool band = false;
+        QFont drawFont{};
+    };
+    // The texts of the current kind as drawn, in drawing order.
+    std::vector<SText> LaidOut() const;
     // The texts of the current kind, in drawing order (tests read what the user sees).
     QStringList Texts() const;
+    // How the hand shown ended.
+    enum EHandEnd { END_WIN, END_DRAW, END_ABORTIVE };
+    static EHandEnd HandEnd(CMahjongClient* game);
     // Paints the sheet into an image of its size.
     void Render(QPainter& dc) const;
 
@@ -61,13 +81,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    struct SText {
-        QRect rect;
-        int flags;
-        QString text;
-        int colour;
-        int font;
-    };
     void Collect(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
     void CollectResult(std::vector<SText>& out, std::vector<std::pair<QPoint, int>>& pictures) const;
     void CollectRanking(std::vector<SText>& out) const;

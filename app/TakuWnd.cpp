@@ -13,6 +13,7 @@
 
 #include "CmnTick.h"
 #include "GameCtrl.h"
+#include "MahjongAI.h"
 #include "MahjongClient.h"
 #include "MahjongReport.h"
 #include "MahjongWatcher.h"
@@ -90,7 +91,14 @@ bool CTakuWnd::Create(QWidget* parent, int pageMode) {
     for (CUserInfoWnd* card : m_cards)
         if (card != nullptr) card->hide();
     m_sheet = new CTakuSheetWnd(this);
-    m_sheet->move((lay.width - CTakuSheetWnd::kWidth) / 2, (lay.height - CTakuSheetWnd::kHeight) / 2);
+    QRect sheet((lay.width - CTakuSheetWnd::kWidth) / 2, (lay.height - CTakuSheetWnd::kHeight) / 2,
+                CTakuSheetWnd::kWidth, CTakuSheetWnd::kHeight);
+    // A sheet may cover the centre display whole, but never cut across it: the solid table's
+    // display in its corner stays whole under a sheet raised above it.
+    const QRect centre = CentreDisplayRect();
+    if (centre.intersects(sheet) && !sheet.contains(centre))
+        sheet.moveBottom(std::max(centre.top() - 4, sheet.height() - 1));
+    m_sheet->move(sheet.topLeft());
     m_startOk = new QPushButton(QStringLiteral("開始ＯＫ"), this);
     m_startOk->setGeometry((lay.width - 100) / 2, lay.height - 50 - 25, 100, 25);
     m_startOk->setVisible(pageMode == MODE_ONLINE);
@@ -117,6 +125,7 @@ void CTakuWnd::SetSoundPlayer(CTakuSound::Player player) {
 void CTakuWnd::SetGame(CMahjongClient* game) {
     m_game = game;
     m_bound = false;
+    m_seatChosen = false;
     if (m_sheet != nullptr) m_sheet->SetGame(game);
     m_draw.Reset(game);
     ReloadPlayers();
@@ -183,9 +192,11 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
     m_sequence = sequence;
     const uint32_t now = Now();
     if ((state == 1 || state == 2) && !m_started) {
-        ShowCards();
+        // A replay has no room and nobody enters: its table stays empty until the first hand.
+        if (m_pageMode != MODE_REPLAY) ShowCards();
         if (state == 1) QueueSound(1);
     }
+    if (state >= 3 && m_pageMode == MODE_REPLAY && !m_seatChosen) OpenAtOwnSeat();
     if (state >= 3 && !m_started) {
         m_started = true;
         for (CUserInfoWnd* card : m_cards)
@@ -229,8 +240,9 @@ void CTakuWnd::OnGameState(int state, int code, uint32_t sequence) {
             break;
         }
         case 6:
-            if (OpHandEnd(sequence)) m_timer1.start();
-            if (m_sheet) m_sheet->SetCountdown(OpCountdown());
+            // A replay decides nothing: no acknowledgement runs out at its hand ends.
+            if (m_pageMode != MODE_REPLAY && OpHandEnd(sequence)) m_timer1.start();
+            if (m_sheet) m_sheet->SetCountdown(m_pageMode != MODE_REPLAY ? OpCountdown() : 0);
             for (int pos = 0; pos < 4; ++pos) {
                 const SCmdInf* cmd = m_game ? m_game->CmdInf(pos) : nullptr;
                 if (cmd == nullptr || cmd->cmd == CMD_NONE) m_member[pos].DropAnnounce();
@@ -258,7 +270,8 @@ void CTakuWnd::OnTimer1() {
     // The first discard the control makes for the user is announced: from now on it plays
     // one second into every decision, and the notice on the table says so.
     if (!wasAway && m_ops->IsAway()) QueueSound(kAwaySound);
-    if (m_sheet != nullptr) m_sheet->SetCountdown(m_state == 6 ? OpCountdown() : 0);
+    if (m_sheet != nullptr)
+        m_sheet->SetCountdown(m_state == 6 && m_pageMode != MODE_REPLAY ? OpCountdown() : 0);
     update();
     emit OperationChanged();
 }
@@ -328,6 +341,54 @@ void CTakuWnd::Rotate(int direction) {
     m_draw.Reset(m_game);
     ReloadPlayers();
     update();
+}
+
+int CTakuWnd::OwnEntry(CMahjongClient* game, const QByteArray& userName) {
+    if (game == nullptr) return 0;
+    auto computer = [](const stWBNSVC_TAKUMEMBER_DETAIL& detail) {
+        for (int c = 1; c <= CMahjongAI::kCharacterCount; ++c) {
+            const stWBNSVC_TAKUMEMBER_DETAIL* character = CMahjongAI::GetCharacterInfo(c);
+            if (character != nullptr &&
+                std::strncmp(character->handleName, detail.handleName, sizeof detail.handleName) == 0)
+                return true;
+        }
+        return false;
+    };
+    int person = 0;
+    int people = 0;
+    for (int entry = 1; entry <= 4; ++entry) {
+        const stWBNSVC_TAKUMEMBER_DETAIL* detail = game->GetMemberInfo(entry);
+        if (detail == nullptr || detail->handleName[0] == 0) continue;
+        const QByteArray name(detail->handleName,
+                              static_cast<int>(strnlen(detail->handleName, sizeof detail->handleName)));
+        // The user's own name says it best; else the one person among computer players is the
+        // one whose game it was.
+        if (!userName.isEmpty() && name == userName) return entry;
+        if (!computer(*detail)) {
+            person = entry;
+            ++people;
+        }
+    }
+    return people == 1 ? person : 0;
+}
+
+void CTakuWnd::OpenAtOwnSeat() {
+    auto* watcher = dynamic_cast<CMahjongWatcher*>(m_game);
+    if (watcher == nullptr) return;
+    const SKyokuInf& k = m_game->GetKyokuInf();
+    const int own = OwnEntry(m_game, CRoomCtrlIF::Instance().GetUserName());
+    int seki = 0;
+    for (int s = 1; s <= 4 && own > 0; ++s)
+        if (k.entry[s - 1] == own) seki = s;
+    // Without a person of its own the log is seen from the dealer's seat, known from the first
+    // hand on.
+    if (seki == 0) seki = k.oya;
+    if (seki < 1 || seki > 4) return;
+    // Chosen once: afterwards the seat is the user's to turn.
+    m_seatChosen = true;
+    if (seki == m_game->GetSeki(0)) return;
+    watcher->SetSeki(seki);
+    m_draw.Reset(m_game);
 }
 
 bool CTakuWnd::event(QEvent* e) {
@@ -424,7 +485,7 @@ QRect CTakuWnd::PassRect() const {
 }
 
 bool CTakuWnd::IsPassShown() const {
-    return m_game != nullptr && m_state == 5 && m_ops->CanPass();
+    return m_game != nullptr && m_state == 5 && AreButtonsShown() && m_ops->CanPass();
 }
 
 QRect CTakuWnd::AwayNoticeRect() const {
@@ -432,7 +493,9 @@ QRect CTakuWnd::AwayNoticeRect() const {
 }
 
 bool CTakuWnd::IsAwayNoticeShown() const {
-    return m_game != nullptr && m_started && m_state >= 4 && m_state <= 6 && m_ops->IsAway();
+    // It belongs to the command strip: not over a result sheet, never in a replay.
+    return m_game != nullptr && m_started && m_state >= 4 && m_state <= 6 && AreButtonsShown() &&
+           m_ops->IsAway();
 }
 
 QString CTakuWnd::AwayNoticeText() {
@@ -502,7 +565,7 @@ void CTakuWnd::mouseReleaseEvent(QMouseEvent* e) {
 
 CTakuWnd::SPress CTakuWnd::PressAt(QPoint at, bool passShown) const {
     SPress press;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5 && AreButtonsShown(); ++i)
         if (ButtonRect(i).contains(at)) {
             press.target = PRESS_BUTTON;
             press.index = i;
@@ -572,7 +635,7 @@ void CTakuWnd::mouseMoveEvent(QMouseEvent* e) {
     m_mousePos = at;
     const int slot = SlotAt(at);
     bool active = slot >= 0 || (IsPassShown() && PassRect().contains(at));
-    for (int i = 0; i < 5 && !active; ++i)
+    for (int i = 0; i < 5 && !active && AreButtonsShown(); ++i)
         active = ButtonRect(i).contains(at) && OpButtonState(kButtonCommand[i], nullptr) > 0;
     setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
     // Moving on the hand is the user's touch even within one tile, also when the cursor had
@@ -793,9 +856,37 @@ void CTakuWnd::CollectPond(std::vector<STileDraw>& out, int pos) const {
     }
 }
 
+QRect CTakuWnd::CentreDisplayRect() const {
+    const QPoint at = Layout().centreDisplay;
+    if (at.x() < 0) return {};
+    int w = 0, h = 0;
+    WbnResGetSize(237, &w, &h);
+    return QRect(at, QSize(w, h));
+}
+
+QRect CTakuWnd::SheetCover() const {
+    // The see-through kind shows the table: only the opaque kinds hide what lies under them.
+    if (m_sheet == nullptr) return {};
+    const int kind = m_sheet->GetKind();
+    if (kind == CTakuSheetWnd::KIND_NONE || kind == CTakuSheetWnd::KIND_TABLE) return {};
+    return m_sheet->geometry();
+}
+
+bool CTakuWnd::IsWonHandShown() const {
+    return m_game != nullptr && m_state >= 6 && CTakuSheetWnd::HandEnd(m_game) == CTakuSheetWnd::END_WIN;
+}
+
+bool CTakuWnd::AreButtonsShown() const {
+    // A replay has no decisions; a sheet is answered on the sheet itself.
+    return m_pageMode != MODE_REPLAY &&
+           (m_sheet == nullptr || m_sheet->GetKind() == CTakuSheetWnd::KIND_NONE);
+}
+
 void CTakuWnd::DrawCentre(QPainter& dc) const {
     const SLayout& lay = Layout();
-    if (lay.centreDisplay.x() < 0 || m_game == nullptr || !m_started) return;
+    // Before the first hand there is no round, no wall and no stick to show.
+    if (lay.centreDisplay.x() < 0 || m_game == nullptr || m_state < 4) return;
+    if (CentreDisplayRect().intersects(SheetCover())) return;
     const QPoint at = lay.centreDisplay;
     const SKyokuInf& k = m_game->GetKyokuInf();
     DrawPicture(dc, 237, at.x(), at.y(), 1);
@@ -812,13 +903,15 @@ void CTakuWnd::DrawCentre(QPainter& dc) const {
                 QString::asprintf("%02d", nokori % 100));
     dc.drawText(QRect(at.x() + 40, at.y() + 37, 32, 28), Qt::AlignLeft | Qt::AlignVCenter,
                 QString::asprintf("%d", k.honba));
+    // The winner has taken the riichi sticks off the table.
     dc.drawText(QRect(at.x() + 94, at.y() + 37, 32, 28), Qt::AlignLeft | Qt::AlignVCenter,
-                QString::asprintf("%d", k.kyoutaku));
+                QString::asprintf("%d", IsWonHandShown() ? 0 : k.kyoutaku));
 }
 
 void CTakuWnd::DrawButtons(QPainter& dc) const {
     // The five buttons are always on the table: a command the game does not offer shows its
     // button off, so the strip never jumps in and out of sight during play.
+    if (!AreButtonsShown()) return;
     const bool privacy = false;
     int states[5]{};
     bool kyuusyu = false;
@@ -924,19 +1017,24 @@ void CTakuWnd::DrawAll(QPainter& dc, uint32_t now) {
         std::stable_sort(tiles.begin(), tiles.end(), [](const STileDraw& a, const STileDraw& b) {
             return a.rect.y() + a.rect.height() < b.rect.y() + b.rect.height();
         });
+    // A sheet lies over the middle of the table: what it would cover in part is left out
+    // rather than cut across by its edge.
+    const QRect cover = SheetCover();
     for (const STileDraw& t : tiles) {
+        if (t.rect.intersects(cover)) continue;
         DrawTile(dc, t.rect.topLeft(), t.tile, t.view, t.faceDown, t.lying);
         // A tile that cannot answer the decision is greyed, so the usable ones stand out.
         if (t.dim) dc.fillRect(t.rect, QColor(0, 0, 0, 110));
     }
-    for (int pos = 0; pos < 4; ++pos) {
+    for (int pos = 0; pos < 4 && !IsWonHandShown(); ++pos) {
         const SCha* cha = m_game->GetCha(pos);
-        if (cha != nullptr && cha->riiti != 0)
+        if (cha != nullptr && cha->riiti != 0 && !lay.stick[pos].intersects(cover))
             DrawPicture(dc, (pos & 1) == 0 ? 222 : 223, lay.stick[pos].x(), lay.stick[pos].y(), 1);
     }
     DrawCentre(dc);
     for (int pos = 0; pos < 4; ++pos) {
-        m_member[pos].Draw(dc, lay.plate[pos], lay.plateSize, m_game, now);
+        if (!PlateRect(pos).intersects(cover))
+            m_member[pos].Draw(dc, lay.plate[pos], lay.plateSize, m_game, now);
     }
     const SKyokuInf& k = m_game->GetKyokuInf();
     if (lay.dice.x() != -1 && k.oya >= 1 && k.oya <= 4 && (m_state == 4 || m_state == 5)) {

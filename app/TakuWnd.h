@@ -82,6 +82,11 @@ public:
     static QString AwayNoticeText();
     // The screen rectangle a name plate covers (0 bottom, 1 right, 2 opposite, 3 left).
     QRect PlateRect(int pos) const;
+    // The centre display's rectangle (empty in a style without it).
+    QRect CentreDisplayRect() const;
+    // The member entry (1-4) a replayed log belongs to: the member with the user's name, else
+    // the only person among computer players (a solo game's log); 0 when there is none.
+    static int OwnEntry(CMahjongClient* game, const QByteArray& userName);
     // The screen rectangles the rows of a discard pond of count tiles cover at most (a riichi
     // tile lying sideways in each row), the row next to the middle first.
     std::vector<QRect> PondRows(int pos, int count) const;
@@ -179,6 +184,9 @@ protected:
     int PondAlongCentre(int pos) const;
     int PondFirstRow(int pos) const;
     int GetStateValue() const { return m_state; }
+    // The rectangle of a sheet that hides the table under it (empty while none does): what it
+    // would cover in part is not drawn, so that no edge of the sheet cuts across the table.
+    QRect SheetCover() const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -204,6 +212,12 @@ private:
     void DrawButtons(QPainter& dc) const;
     void DrawPass(QPainter& dc) const;
     void DrawAwayNotice(QPainter& dc) const;
+    // The command strip is on the table: in play, not in a replay and not under a sheet.
+    bool AreButtonsShown() const;
+    // A hand end shown after a win: the winner has taken the riichi sticks.
+    bool IsWonHandShown() const;
+    // A replay opens at the seat of its own user, or else at the dealer's.
+    void OpenAtOwnSeat();
     void OnSheetAnswer(int value);
     void OnTimer2();
     void ReloadPlayers();
@@ -252,6 +266,8 @@ private:
     uint32_t m_sequence = 0;
     bool m_started = false;
     bool m_bound = false;
+    // A replay's opening seat has been chosen.
+    bool m_seatChosen = false;
     int m_kyokuCount = 0;
     bool m_assist = false;
     int m_openLevel = 0;

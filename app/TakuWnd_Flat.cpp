@@ -145,7 +145,9 @@ void CTakuWnd_Flat::DrawExtra(QPainter& dc, uint32_t) {
 void CTakuWnd_Flat::DrawWall(QPainter& dc) {
     const CMahjongClient* game = GetGame();
     const int state = GetStateValue();
-    if (game == nullptr || state < 4 || state > 6) return;
+    // A sheet over the table hides the wall whole: a side cut across by its edge, or a lone
+    // stack beside it, would look like a fault.
+    if (game == nullptr || state < 4 || state > 6 || !SheetCover().isEmpty()) return;
     const SLayout& l = m_layout;
     const SKyokuInf& k = game->GetKyokuInf();
     const SDoraInf& dora = game->GetDoraInf();

@@ -1,8 +1,10 @@
 #include "WbnGdi.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -61,4 +63,15 @@ QFont CWbnGdi::Gothic(int pixelSize, bool bold) {
     // Small Japanese text stays sharp only when glyphs are snapped to the pixel grid.
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
+}
+
+QString CWbnGdi::FitText(QFont& font, const QString& text, int width, int minPixel) {
+    if (width <= 0) return {};
+    // Ink can reach a pixel past the advance (bold glyphs, antialiasing): a pixel is kept free.
+    const int room = std::max(1, width - 1);
+    auto fits = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(text) <= room; };
+    while (font.pixelSize() > minPixel && !fits(font))
+        font.setPixelSize(font.pixelSize() - 1);
+    if (fits(font)) return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideMiddle, room);
 }

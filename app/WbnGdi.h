@@ -27,4 +27,9 @@ public:
     static QString GothicFamily();
     // A gothic font of the given pixel height.
     static QFont Gothic(int pixelSize, bool bold = false);
+    // Makes text fit a box width in font: the font is set smaller, down to minPixel, and what
+    // still does not fit loses its middle to an ellipsis. Answers the text to draw; font is
+    // changed. A name read whole at a smaller size beats one cut off at the edge of its box,
+    // and names that share a long beginning are still told apart by their ends.
+    static QString FitText(QFont& font, const QString& text, int width, int minPixel = 10);
 };

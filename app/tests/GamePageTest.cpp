@@ -184,14 +184,27 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsPlaying()) << "a replay starts playing by itself";
     EXPECT_GE(page->GetState(), CGamePage::STATE_ENTERED);
-    // The panel's timer steps the replay; here the steps are taken by hand.
+    // The panel's timer steps the replay; here the steps are taken by hand. The replay shows
+    // the game from the person's seat, and its hand ends wait for nobody.
+    int ownSeat = 0, handEnds = 0;
     ASSERT_TRUE(WaitFor([&] {
         if (page->GetState() == CGamePage::STATE_GAME_END) return true;
         panel->OnTimer();
         QCoreApplication::sendPostedEvents(page);
+        const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+        if (ownSeat == 0 && page->GetState() >= CGamePage::STATE_HAND_START) {
+            for (int seat = 1; seat <= 4; ++seat)
+                if (game->GetKyokuInf().entry[seat - 1] == 1) ownSeat = seat;
+            EXPECT_EQ(game->GetSeki(0), ownSeat) << "the replay opens at the person's seat";
+        }
+        if (page->GetState() == CGamePage::STATE_HAND_END) {
+            ++handEnds;
+            EXPECT_EQ(page->GetTakuWnd()->Sheet()->GetCountdown(), 0);
+        }
         return page->GetState() == CGamePage::STATE_GAME_END;
     })) << "the replay stopped in state "
         << page->GetState();
+    EXPECT_GT(handEnds, 0);
     EXPECT_EQ(FinalPoints(), solo);
     EXPECT_EQ(page->GetReportsHanded(), 0) << "a replay hands no report";
     // A replay may be wound back from its end; the page follows it out of the final state.

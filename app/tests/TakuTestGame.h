@@ -4,10 +4,13 @@
 // a server that keeps its packet stream, and a spectator client is fed that stream packet by
 // packet, so the view can be stopped at any moment of the game and drawn from a real state.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MahjongNotifyTarget.h"
@@ -78,6 +81,8 @@ public:
     CMahjongWatcher& Client() { return m_watcher; }
     // The voice the details of member entry (1-4) give.
     void SetVoice(int entry, int voice) { m_watcher.voices[entry] = voice; }
+    // The handle name (Shift-JIS bytes, at most 23) the details of member entry (1-4) give.
+    void SetName(int entry, const std::string& name) { m_watcher.names[entry] = name; }
     bool AtEnd() const { return m_at + 24 > m_stream.size(); }
 
     // Feeds packets; every notification is handed to onCode (with its game state) after the
@@ -124,16 +129,23 @@ private:
         CWallWatcher(CMahjongNotifyTarget* target, int message)
             : CZELTGM_BaseClient(TGM_ENTRY_WATCHER), CMahjongWatcher(target, message) {}
         const uint8_t* AllYamaPai() override { return wall; }
-        // The members' details, with the voice of each entry when one is given.
+        // The members' details, with the voice and the name of each entry when one is given.
         const stWBNSVC_TAKUMEMBER_DETAIL* GetMemberInfo(int entry) override {
             const stWBNSVC_TAKUMEMBER_DETAIL* detail = CMahjongWatcher::GetMemberInfo(entry);
-            if (detail == nullptr || entry < 1 || entry > 4 || voices[entry] < 0) return detail;
+            if (detail == nullptr || entry < 1 || entry > 4 || (voices[entry] < 0 && names[entry].empty()))
+                return detail;
             details[entry] = *detail;
-            details[entry].voice = static_cast<uint8_t>(voices[entry]);
+            if (voices[entry] >= 0) details[entry].voice = static_cast<uint8_t>(voices[entry]);
+            if (!names[entry].empty()) {
+                std::memset(details[entry].handleName, 0, sizeof details[entry].handleName);
+                std::memcpy(details[entry].handleName, names[entry].data(),
+                            std::min(names[entry].size(), sizeof details[entry].handleName - 1));
+            }
             return &details[entry];
         }
         const uint8_t* wall = nullptr;
         int voices[5] = {-1, -1, -1, -1, -1};
+        std::string names[5];
         stWBNSVC_TAKUMEMBER_DETAIL details[5]{};
     };
     struct SCodes : CMahjongNotifyTarget {

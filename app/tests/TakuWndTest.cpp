@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <array>
@@ -16,11 +17,14 @@
 #include "../../engine/client/tests/MahjongClientFixture.h"
 #include "MahjongReport.h"
 #include "OperationCtrl.h"
+#include "RoomCtrlIF.h"
 #include "SettingCtrl.h"
+#include "SjisText.h"
 #include "TakuSheetWnd.h"
 #include "TakuTestGame.h"
 #include "TakuWnd_Flat.h"
 #include "TakuWnd_Solid.h"
+#include "UserInfoWnd.h"
 #include "Yaku.h"
 
 namespace {
@@ -123,6 +127,70 @@ void SaveShot(const QImage& image, const char* name) {
     if (!dir.isEmpty()) image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
+// The pixels of a text drawn whole (never clipped at its box): the rectangle its ink covers, in
+// the coordinates of the box.
+QRect InkOf(const QFont& font, int flags, const QString& text, const QRect& box) {
+    const QPoint margin(400, 100);
+    QImage image(box.size() + QSize(2 * margin.x(), 2 * margin.y()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter dc(&image);
+        dc.setFont(font);
+        dc.setPen(Qt::black);
+        dc.drawText(QRect(margin, box.size()), flags | Qt::TextDontClip, text);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0) ink |= QRect(x, y, 1, 1);
+    }
+    return ink.translated(box.topLeft() - margin);
+}
+
+// Every text of a sheet lies whole inside its box, and no two texts run into each other.
+void ExpectSheetTextsInTheirBoxes(const CTakuSheetWnd& sheet, const std::string& when) {
+    std::vector<std::pair<QString, QRect>> inks;
+    for (const CTakuSheetWnd::SText& t : sheet.LaidOut()) {
+        if (t.text.trimmed().isEmpty()) continue;
+        const QRect ink = InkOf(t.drawFont, t.flags | Qt::AlignVCenter, t.text, t.rect);
+        EXPECT_TRUE(t.rect.contains(ink))
+            << when << ": \"" << t.text.toStdString() << "\" box " << t.rect.x() << "," << t.rect.y() << " "
+            << t.rect.width() << "x" << t.rect.height() << ", ink " << ink.x() << "," << ink.y() << " "
+            << ink.width() << "x" << ink.height();
+        for (const auto& [other, otherInk] : inks)
+            EXPECT_FALSE(ink.intersects(otherInk))
+                << when << ": \"" << t.text.toStdString() << "\" runs into \"" << other.toStdString() << "\"";
+        inks.emplace_back(t.text, ink);
+    }
+}
+
+// The longest names a member record holds (23 bytes of Shift-JIS): eleven full-width letters
+// and one more.
+std::string LongName(int entry) {
+    const QString name =
+        QStringLiteral("ダイウチ君の隠し子一号") + QChar(static_cast<char16_t>(u'A' + entry - 1));
+    const QByteArray bytes = CSjisText::FromQString(name);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// Two pictures agree in a region, but for the parts left out; first tells the first pixel that
+// differs.
+bool SamePixels(const QImage& a, const QImage& b, const QRect& region, const std::vector<QRect>& except,
+                QPoint* first) {
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const bool out =
+                std::any_of(except.begin(), except.end(), [&](const QRect& r) { return r.contains(x, y); });
+            if (out || !a.rect().contains(x, y)) continue;
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                *first = QPoint(x, y);
+                return false;
+            }
+        }
+    return true;
+}
+
 class TakuWndStyles : public ::testing::TestWithParam<EStyle> {};
 
 TEST_P(TakuWndStyles, DrawsARealGameFromStartToEnd) {
@@ -188,6 +256,116 @@ TEST_P(TakuWndStyles, PondsWallAndPlatesKeepClearOfEachOtherAndOfTheButtons) {
             EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " / " << b.name.toStdString();
         }
     }
+}
+
+// A sheet lies over the table cleanly: around its edge the bare table shows (nothing of the game
+// is cut across by it: no half of the round box, no row of the wall or of a pond), the command
+// buttons and their countdown are gone while it shows, and inside it there is the sheet alone.
+TEST_P(TakuWndStyles, NothingCrossesTheSheetOrShowsBesideIt) {
+    SScene scene(GetParam());
+    QImage cloth;
+    MakeView(GetParam(), CTakuWnd::MODE_REPLAY)->RenderTo(cloth);
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    auto check = [&](const std::string& when) {
+        const QImage table = scene.view->grab().toImage().convertToFormat(cloth.format());
+        ASSERT_EQ(table.size(), cloth.size());
+        const QRect area = sheet->geometry();
+        QImage alone(area.size(), cloth.format());
+        alone.fill(Qt::transparent);
+        {
+            QPainter dc(&alone);
+            sheet->Render(dc);
+        }
+        QPoint at;
+        EXPECT_TRUE(SamePixels(table.copy(area), alone, alone.rect(), {}, &at))
+            << when << ": something is drawn over the sheet at " << at.x() + area.x() << ","
+            << at.y() + area.y();
+        const QRect ring = area.adjusted(-2, -2, 2, 2);
+        EXPECT_TRUE(SamePixels(table, cloth, ring, {area}, &at))
+            << when << ": the sheet's edge cuts across something at " << at.x() << "," << at.y();
+        // The solid table's round box reaches into the strip's corner.
+        const QRect centre = scene.view->CentreDisplayRect();
+        EXPECT_TRUE(SamePixels(table, cloth, scene.view->CommandStripRect(), {area, centre}, &at))
+            << when << ": the command strip shows beside the sheet at " << at.x() << "," << at.y();
+        EXPECT_TRUE(centre.isEmpty() || area.contains(centre) || !area.intersects(centre))
+            << when << ": the sheet cuts across the round box";
+    };
+    ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_END));
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RESULT);
+    check("hand end");
+    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+    }
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    check("game end");
+}
+
+// Long names are set smaller or cut with an ellipsis to stay inside their boxes: on the name
+// plates of every style, and on every sheet: a win, a draw and the final ranking.
+TEST_P(TakuWndStyles, LongNamesStayInsideTheirBoxes) {
+    SScene scene(GetParam());
+    for (int entry = 1; entry <= 4; ++entry)
+        scene.game.SetName(entry, LongName(entry));
+    ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE));
+    for (int pos = 0; pos < 4; ++pos) {
+        const CTakuMember& plate = scene.view->Member(pos);
+        CMahjongClient& client = scene.game.Client();
+        const int entry = client.GetKyokuInf().entry[client.GetSeki(pos) - 1];
+        ASSERT_EQ(plate.GetName(), CSjisText::ToQString(QByteArray::fromStdString(LongName(entry))));
+        const QSize size = (pos & 1) == 0 ? scene.view->PlateRect(pos).size()
+                                          : scene.view->PlateRect(pos).size().transposed();
+        const QRect box(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        for (const CTakuMember::SText& t : plate.Texts(size)) {
+            const QRect ink = InkOf(t.font, t.flags, t.text, t.rect);
+            EXPECT_TRUE(t.rect.contains(ink) && box.contains(ink))
+                << "plate " << pos << " \"" << t.text.toStdString() << "\"";
+        }
+        // Whole, or with an ellipsis for its middle.
+        const QString shown = plate.Texts(size).front().text;
+        const QStringList ends = shown.split(QChar(0x2026));
+        EXPECT_TRUE(shown == plate.GetName() || (ends.size() == 2 && plate.GetName().startsWith(ends[0]) &&
+                                                 plate.GetName().endsWith(ends[1])))
+            << shown.toStdString();
+    }
+    // A name of nine letters, as the computer players have, stays whole on every plate.
+    {
+        SScene named(GetParam());
+        const QString name = QStringLiteral("ダイウチ君の隠し子");
+        const QByteArray bytes = CSjisText::FromQString(name);
+        for (int entry = 1; entry <= 4; ++entry)
+            named.game.SetName(entry, bytes.toStdString());
+        ASSERT_TRUE(named.To(CMahjongClient::NOTIFY_KYOKU_START));
+        for (int pos = 0; pos < 4; ++pos) {
+            const QSize size = (pos & 1) == 0 ? named.view->PlateRect(pos).size()
+                                              : named.view->PlateRect(pos).size().transposed();
+            EXPECT_EQ(named.view->Member(pos).Texts(size).front().text, name) << "plate " << pos;
+        }
+    }
+    QImage image;
+    scene.view->RenderTo(image);
+    const char* names[] = {"flat", "small", "solid"};
+    SaveShot(image, (std::string("long_plates_") + names[GetParam()] + ".png").c_str());
+
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    bool win = false, draw = false;
+    while ((!win || !draw) && scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+        const bool won = CTakuSheetWnd::HandEnd(&scene.game.Client()) == CTakuSheetWnd::END_WIN;
+        ExpectSheetTextsInTheirBoxes(*sheet, won ? "win" : "draw");
+        scene.view->RenderTo(image);
+        if (GetParam() == SOLID && !(won ? win : draw))
+            SaveShot(image, won ? "long_win.png" : "long_draw.png");
+        (won ? win : draw) = true;
+    }
+    EXPECT_TRUE(win && draw);
+    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+    }
+    ASSERT_EQ(sheet->GetKind(), CTakuSheetWnd::KIND_RANKING);
+    ExpectSheetTextsInTheirBoxes(*sheet, "ranking");
+    // The ranking has room for the longest names whole.
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_TRUE(
+            sheet->Texts().contains(CSjisText::ToQString(QByteArray::fromStdString(LongName(entry)))));
+    scene.view->RenderTo(image);
+    if (GetParam() == FLAT_FULL) SaveShot(image, "long_ranking.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TakuWndStyles, ::testing::Values(FLAT_FULL, FLAT_SMALL, SOLID));
@@ -353,6 +531,171 @@ TEST(TakuSheetWnd, ReportLinesSkipAveragesOfNothing) {
     EXPECT_TRUE(lines.contains(QStringLiteral("平均アガリ点　： 7500点")));
     EXPECT_TRUE(lines.contains(QStringLiteral("平均アガリ巡目： 10.5巡")));
     EXPECT_TRUE(lines.contains(QStringLiteral("リーチ成功率　： 25.0％")));
+}
+
+// A replay decides nothing: it shows neither the command buttons nor a countdown, in play or at
+// a hand end, where a game of the user's own shows both.
+TEST(TakuWnd, ReplayShowsNoButtonsAndNoCountdown) {
+    auto commandPictures = [](const SDrawLog& log) {
+        int n = 0;
+        for (const auto& [picture, place] : log.pictures)
+            n += picture >= 175 && picture <= 193 ? 1 : 0;
+        return n;
+    };
+    for (int mode : {CTakuWnd::MODE_SOLO, CTakuWnd::MODE_REPLAY}) {
+        SCOPED_TRACE(mode);
+        const bool replay = mode == CTakuWnd::MODE_REPLAY;
+        for (EStyle style : {FLAT_FULL, SOLID}) {
+            SDrawLog log;
+            SScene scene(style, 1, mode, &log);
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_SUTE, 3));
+            QImage image;
+            scene.view->RenderTo(image);
+            EXPECT_EQ(commandPictures(log) > 0, !replay) << "in play";
+            ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_END));
+            EXPECT_EQ(scene.view->Sheet()->GetCountdown(), replay ? 0 : COperationCtrl::kAckSeconds);
+            // Seen through the sheet, the table has no strip either.
+            scene.view->Sheet()->ClickTable();
+            log.pictures.clear();
+            scene.view->RenderTo(image);
+            EXPECT_EQ(commandPictures(log), 0) << "at the hand end";
+            if (replay && style == SOLID) SaveShot(image, "replay_hand_end_table.png");
+        }
+    }
+}
+
+// A replay opens at the seat of the log's own person: the member with the user's name, else
+// the only person among computer players; without one, at the dealer's seat.
+TEST(TakuWnd, ReplayOpensAtTheSeatOfItsOwnPerson) {
+    CRoomCtrlIF& room = CRoomCtrlIF::Instance();
+    const int savedMode = room.GetRoomMode();
+    const QByteArray savedName = room.GetUserName();
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<int, std::string>> people;  // entry and name
+        const char* userName;
+        int startSeat;
+        int entry;  // whose seat is expected; 0: the dealer's
+    };
+    const SCase cases[] = {
+        {"the person of a solo log", {{3, "Yamada"}}, "", 1, 3},
+        {"the user among people", {{2, "Alice"}, {4, "Bob"}}, "Bob", 1, 4},
+        {"people, none the user", {{2, "Alice"}, {4, "Bob"}}, "Carol", 2, 0},
+        {"computer players only", {}, "", 3, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.SetRoomMode(CRoomCtrlIF::ROOM_LOCAL, c.userName);
+        SScene scene(SOLID, c.startSeat, CTakuWnd::MODE_REPLAY);
+        for (const auto& [entry, name] : c.people)
+            scene.game.SetName(entry, name);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+        CMahjongClient& client = scene.game.Client();
+        const SKyokuInf& k = client.GetKyokuInf();
+        int expected = k.oya;
+        for (int seat = 1; seat <= 4 && c.entry > 0; ++seat)
+            if (k.entry[seat - 1] == c.entry) expected = seat;
+        ASSERT_NE(expected, c.startSeat) << "the case must move the seat";
+        EXPECT_EQ(client.GetSeki(0), expected);
+        EXPECT_EQ(scene.view->Member(0).GetScore(), client.GetPlayerCtrlInSeki(expected)->GetPoint());
+        if (c.entry == 3) {
+            QImage image;
+            scene.view->RenderTo(image);
+            SaveShot(image, "replay_own_seat.png");
+        }
+        // The user turns it from there on.
+        scene.view->Rotate(1);
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+        EXPECT_EQ(client.GetSeki(0), expected % 4 + 1);
+    }
+    room.SetRoomMode(savedMode, savedName.constData());
+}
+
+// Before its first hand a replay's table is empty: no empty-seat cards, no round box without a
+// round.
+TEST(TakuWnd, ReplayTableIsEmptyUntilTheFirstHand) {
+    for (EStyle style : {SOLID, FLAT_FULL}) {
+        SDrawLog log;
+        SScene scene(style, 1, CTakuWnd::MODE_REPLAY, &log);
+        scene.view->OnGameState(1, 0, 0);
+        scene.view->OnGameState(2, CMahjongClient::NOTIFY_ENTRY, 0);
+        for (int i = 0; i < 4; ++i) {
+            const CUserInfoWnd* card = scene.view->GetCard(i);
+            EXPECT_TRUE(card == nullptr || card->isHidden()) << "card " << i;
+        }
+        auto centreDrawn = [&] {
+            log.pictures.clear();
+            QImage image;
+            scene.view->RenderTo(image);
+            return log.PictureAt(scene.view->CentreDisplayRect().topLeft()) == 237;
+        };
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_GAME_START));
+        EXPECT_FALSE(centreDrawn()) << "at the game start";
+        ASSERT_TRUE(scene.To(CMahjongClient::NOTIFY_KYOKU_START));
+        EXPECT_TRUE(centreDrawn()) << "at the first hand";
+    }
+}
+
+// The riichi sticks lie on the table until a win takes them: seen through the sheet after a
+// win there is none; after a draw they stay.
+TEST(TakuWnd, AWinTakesTheRiichiSticksOffTheTable) {
+    SDrawLog log;
+    SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_SOLO, &log);
+    bool sawWin = false, sawDraw = false;
+    while (!(sawWin && sawDraw) && scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+        CMahjongClient& client = scene.game.Client();
+        int riichi = 0;
+        for (int pos = 0; pos < 4; ++pos)
+            riichi += client.GetCha(pos)->riiti != 0 ? 1 : 0;
+        if (riichi == 0) continue;
+        const bool won = CTakuSheetWnd::HandEnd(&client) == CTakuSheetWnd::END_WIN;
+        scene.view->Sheet()->ClickTable();
+        log.pictures.clear();
+        QImage image;
+        scene.view->RenderTo(image);
+        int sticks = 0;
+        for (const auto& [picture, place] : log.pictures)
+            sticks += picture == 222 || picture == 223 ? 1 : 0;
+        EXPECT_EQ(sticks, won ? 0 : riichi) << (won ? "after a win" : "after a draw");
+        (won ? sawWin : sawDraw) = true;
+    }
+    EXPECT_TRUE(sawWin && sawDraw);
+}
+
+// A draw played out to the last tile says on each player's face who was waiting; the payments
+// agree where they tell it.
+TEST(TakuSheetWnd, DrawShowsWhoWasTenpai) {
+    SScene scene(FLAT_FULL);
+    CTakuSheetWnd* sheet = scene.view->Sheet();
+    int draws = 0;
+    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+        CMahjongClient& client = scene.game.Client();
+        std::vector<CTakuSheetWnd::SText> labels;
+        for (const CTakuSheetWnd::SText& t : sheet->LaidOut())
+            if (t.band) labels.push_back(t);
+        if (CTakuSheetWnd::HandEnd(&client) != CTakuSheetWnd::END_DRAW) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ++draws;
+        ASSERT_EQ(labels.size(), 4u);
+        int tenpai = 0;
+        for (int pos = 0; pos < 4; ++pos)
+            tenpai += client.GetPlayerCtrl(pos)->IsTenpai() ? 1 : 0;
+        for (int pos = 0; pos < 4; ++pos) {
+            const bool waiting = client.GetPlayerCtrl(pos)->IsTenpai();
+            EXPECT_EQ(labels[pos].text, waiting ? QStringLiteral("聴牌") : QStringLiteral("ノーテン"));
+            if (tenpai > 0 && tenpai < 4) {
+                EXPECT_EQ(client.GetAgariResult(0).move[client.GetSeki(pos) - 1] > 0, waiting);
+            }
+        }
+        if (draws == 1) {
+            QImage image;
+            scene.view->RenderTo(image);
+            SaveShot(image, "draw_tenpai.png");
+        }
+    }
+    EXPECT_GE(draws, 2);
 }
 
 // The slot under a point of the own hand, in both styles' geometry.
