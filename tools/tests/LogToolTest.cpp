@@ -457,10 +457,17 @@ public:
     explicit CLeavingPerson(int leaveAt) : m_leaveAt(leaveAt) {}
     void Attach(CMahjongAlone* game) { m_game = game; }
     void Post(int, int code, uint32_t seq) override {
-        if (m_game == nullptr) return;
-        if (code == CMahjongClient::NOTIFY_KYOKU_END && ++m_hands == m_leaveAt) {
-            m_left.Set();
-            return;
+        // Gone: nothing is answered any more. (A packet handed over again after the loopback's
+        // repeated entry would otherwise be answered.)
+        if (m_game == nullptr || m_gone) return;
+        if (code == CMahjongClient::NOTIFY_KYOKU_END) {
+            if (seq == m_lastHandEnd) return;
+            m_lastHandEnd = seq;
+            if (++m_hands == m_leaveAt) {
+                m_gone = true;
+                m_left.Set();
+                return;
+            }
         }
         if (m_game->IsSelCommand(CMahjongClient::SEL_AGARI) && m_game->ExecRon()) return;
         if (m_game->GetSelCommandCount() > 0 || code == CMahjongClient::NOTIFY_KYOKU_END)
@@ -471,6 +478,8 @@ public:
 private:
     const int m_leaveAt;
     int m_hands = 0;
+    uint32_t m_lastHandEnd = 0;
+    bool m_gone = false;
     CMahjongAlone* m_game = nullptr;
     CCmnEvent m_left;
 };

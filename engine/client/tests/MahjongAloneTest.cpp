@@ -63,6 +63,14 @@ public:
 
     void Post(int message, int code, uint32_t seq) override {
         if (message != kMessage || !m_game) return;
+        // The loopback reports its connection twice, and an entry that reaches a running game
+        // is answered with a recovery, which hands the last packet over once more: a repeat is
+        // neither counted nor answered again (nor answered at all while it is held).
+        if (m_holding && seq == m_heldSeq) return;
+        if (code == CMahjongClient::NOTIFY_KYOKU_END) {
+            if (seq == m_lastHandEnd) return;
+            m_lastHandEnd = seq;
+        }
         if (code == CMahjongClient::NOTIFY_DAIUTI_START) ++m_substitutions;
         if (code == CMahjongClient::NOTIFY_GAME_END) {
             m_settled = Scores();
@@ -105,6 +113,7 @@ public:
 private:
     void Hold(uint32_t seq) {
         m_holdEnd = m_holdPlay = -1;
+        m_holding = true;
         m_heldSeq = seq;
         m_held.Set();
     }
@@ -124,6 +133,8 @@ private:
     CMahjongAlone* m_game = nullptr;
     int m_holdEnd = -1;
     int m_holdPlay = -1;
+    bool m_holding = false;
+    uint32_t m_lastHandEnd = 0;
     CCmnEvent m_ended;
     CCmnEvent m_held;
     uint32_t m_heldSeq = 0;
@@ -237,6 +248,8 @@ TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
         ASSERT_TRUE(person.WaitEnd(kLongWait));
         EXPECT_EQ(person.HandEnds().size(), 1u);
         EXPECT_FALSE(table->IsSubstituted(1));
+        // The game's end wrote the whole log; leaving now keeps it as it is.
+        EXPECT_FALSE(game.GameStop());
         // The log is written once the game end has gone out: the game is closed before it is read.
     }
     EXPECT_EQ(person.Substitutions(), 0);
@@ -245,6 +258,16 @@ TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
     stWBNSVC_TAKUMEMBER_DETAIL first{};
     ASSERT_TRUE(reader.GetMember(0, &first));
     EXPECT_STREQ(first.handleName, "Tester");
+    std::vector<STgmPacketView> packets;
+    ASSERT_TRUE(CTgmPacket::Split(
+        std::span<const uint8_t>(reader.GetPackets(), static_cast<size_t>(reader.GetPacketsSize())),
+        &packets));
+    ASSERT_FALSE(packets.empty());
+    ASSERT_EQ(packets.back().head.type, TGM_PKT_GAME_END);
+    SMjGameEnd end{};
+    ASSERT_TRUE(MJ_DecodeGameEnd(packets.back().payload.data(),
+                                 static_cast<int>(packets.back().payload.size()), &end));
+    EXPECT_EQ(end.flag, 1);
 }
 
 // What a replay of a log shows at its end: the hands it settled, whether the game end came,
@@ -310,6 +333,10 @@ TEST(MahjongAlone, StoppingTheGameKeepsTheSettledHandsAsALog) {
         person.Attach(&game);
         game.SetRealTime(false);
         game.SetLogFile(log);
+        // A person who enters with his record holds his seat from the start.
+        stWBNSVC_TAKUMEMBER_DETAIL me{};
+        std::strcpy(me.handleName, "Leaver");
+        ASSERT_TRUE(game.SetUserInfo(&me));
         EXPECT_FALSE(game.GameStop()) << "no game before GameStart";
         game.GetServer()->SetSeed(31);
         SRule rule{};
