@@ -518,8 +518,8 @@ void CMahjongServer::SaveLog(const void* data, int len) {
 
 bool CMahjongServer::SaveStoppedLog(const void* data, int len) {
     if (m_logFile.empty() || m_gameEnded || !m_ba || data == nullptr || len <= 0) return false;
-    // The stream up to the end of the last hand end, the hands started before it (each of them
-    // settled, since a hand starts only after the previous one ended) and that hand end itself.
+    // Where the last hand end stops, that packet itself, and how many hands began before it:
+    // each of them was settled, since a hand starts only after the previous one ended.
     const std::span<const uint8_t> all(static_cast<const uint8_t*>(data), static_cast<size_t>(len));
     size_t at = 0;
     size_t cut = 0;
