@@ -92,6 +92,11 @@ void CGameCtrl::SetRuleFromSalon(int salonId, int timeKind) {
 }
 
 void CGameCtrl::EndGame() {
+    // A solo game stopped before its end would lose every hand played: the hands settled so far
+    // go to its log before the game goes (nothing is written once its end has been logged).
+    if (m_kind == KIND_SOLO) {
+        if (auto* alone = dynamic_cast<CMahjongAlone*>(m_game.get())) alone->GameStop();
+    }
     m_kind = KIND_NONE;
     m_replay = nullptr;
     // The room lets go of the client before it is destroyed.
@@ -108,6 +113,12 @@ bool CGameCtrl::IsTableWaiting() const {
 
 bool CGameCtrl::IsNetGameRunning() const {
     if (m_kind != KIND_ONLINE || !m_game) return false;
+    const int status = m_game->GetCtrlStatus();
+    return status >= 1 && status <= 98;
+}
+
+bool CGameCtrl::IsSoloGameRunning() const {
+    if (m_kind != KIND_SOLO || !m_game) return false;
     const int status = m_game->GetCtrlStatus();
     return status >= 1 && status <= 98;
 }

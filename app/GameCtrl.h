@@ -42,10 +42,14 @@ public:
     int GetTimeKind() const { return m_timeKind; }
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
-    // Ends whatever game runs: the game object is destroyed (its threads stop first).
+    // Ends whatever game runs: the game object is destroyed (its threads stop first). A solo
+    // game left before its end keeps the hands settled so far in its log file.
     void EndGame();
     // True while an online game is being played (the framework between game start and end).
     bool IsNetGameRunning() const;
+    // True while a solo game is being played (from its start until the person's client has
+    // seen its end): leaving it then abandons it.
+    bool IsSoloGameRunning() const;
     // True while the user sits at an online table whose game has not started and that others
     // have joined (more than two in the room): leaving then keeps the table rather than
     // returning to the lobby.

@@ -54,6 +54,9 @@ SAutoplay& Autoplay() {
 }
 
 const QString kAppName = QStringLiteral("Tumvar");
+// Only the hands already settled can be kept: a hand being played has no result to replay.
+const QString kSoloLeaveQuestion =
+    QStringLiteral("対局を中断して退出しますか？\r\n（終了した局までの牌譜が保存されます）");
 
 }  // namespace
 
@@ -467,6 +470,10 @@ void CGamePage::Leave() {
         }
         // A table others are waiting at, or a lobby that cannot be entered again, is left for
         // the start page, so the user is never kept on a page that no longer hears the room.
+    } else if (mode == CPageCtrl::GAME_SOLO && ctrl.IsSoloGameRunning()) {
+        // Leaving abandons the game, so the user confirms first; the hands settled so far are
+        // kept in the log when the game ends with the page (CGameCtrl::EndGame).
+        if (!CMsgBox::AskYesNo(this, kSoloLeaveQuestion, CMsgBox::Icon::Warning)) return;
     }
     CRoomCtrlIF::Instance().ResetTargets();
     PageCtrl()->Switch(CPageCtrl::PAGE_MENU, 0);

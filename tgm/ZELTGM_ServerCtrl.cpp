@@ -253,6 +253,13 @@ bool CZELTGM_ServerCtrl::LastSendData(CCmnData* out) {
     return out->Set(view.payload.data(), static_cast<int>(view.payload.size()));
 }
 
+bool CZELTGM_ServerCtrl::GetLog(CCmnData* out) {
+    if (!out) return false;
+    std::lock_guard<CCmnMutex> guard(m_lock);
+    out->Clear();
+    return m_log.Size() == 0 || out->Set(&m_log);
+}
+
 ZELCMN_TIME CZELTGM_ServerCtrl::GetStartTime() {
     std::lock_guard<CCmnMutex> guard(m_lock);
     return m_startTime;

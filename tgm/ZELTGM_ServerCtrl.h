@@ -128,6 +128,10 @@ public:
     // See CZELTGM_BaseServer.
     bool GetUserInfo(int entry, CCmnData* out);
     bool LastSendData(CCmnData* out);
+    // The packet stream logged so far, exactly as the game gets it at its end (SaveLog): a game
+    // stopped before its end can still keep what was played. False without out or when the
+    // copy cannot be made.
+    bool GetLog(CCmnData* out);
     ZELCMN_TIME GetStartTime();
     ZELCMN_TIME GetEndTime();
     // Whether the computer player plays seat entry now (false outside 1..players).

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "MahjongClient.h"
+#include "MahjongLogReaderVer3.h"
 #include "MahjongReport.h"
 
 namespace {
@@ -110,7 +111,7 @@ protected:
         settings.SetLogSaveDirFromFile(m_dir.path() + QStringLiteral("/logs/any.wlg"));
         CMsgBox::SetPresenter([this](QWidget*, const CMsgBox::SRequest& request) {
             m_boxes << request.text;
-            return request.defaultAccept;
+            return m_yes || request.defaultAccept;
         });
         m_frame = std::make_unique<CMainFrame>(QSize(1280, 1024));
         m_frame->GetPageCtrl().OpenCommandLineFile(QString());
@@ -132,6 +133,8 @@ protected:
     QString m_oldLogSaveDir;
     int m_oldOption = 0;
     QStringList m_boxes;
+    // Every question is answered Yes (else with its preselected answer).
+    bool m_yes = false;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -218,6 +221,60 @@ TEST_F(GamePageTest, AutoplayedSoloGameReplaysToTheSameFinalScores) {
     EXPECT_EQ(pages.GetLayoutMode(), 2);
     EXPECT_TRUE(page->GetChatLog()->isHidden());
     EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+// 退出 in a running solo game asks first. No keeps the game going; Yes leaves for the start
+// page, and the hands settled by then are in the day's log, which replays in the window to its
+// end, where the game is shown as not finished.
+TEST_F(GamePageTest, LeavingARunningSoloGameAsksAndKeepsTheHandsPlayed) {
+    CGamePage::SetAutoplay(true, 0, false);
+    CPageCtrl& pages = m_frame->GetPageCtrl();
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
+    CGamePage* page = Page();
+    const CMahjongClient* game = CGameCtrl::Instance().GetGame();
+    ASSERT_NE(game, nullptr);
+    // East-South without busting: the game lasts eight hands at least.
+    ASSERT_EQ(CGameCtrl::Instance().GetRule().tobi, 0);
+    ASSERT_TRUE(WaitFor([&] { return page->GetTakuWnd()->GetKyokuCount() >= 2; }));
+    const QString question =
+        QStringLiteral("対局を中断して退出しますか？\n（終了した局までの牌譜が保存されます）");
+
+    CNotifyEvent::Post(page, CGamePage::MSG_COMMAND, CGamePage::CMD_LEAVE, 0);
+    QCoreApplication::sendPostedEvents(page);
+    EXPECT_EQ(m_boxes, QStringList{question});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(pages.GetCurrentIndex(), CPageCtrl::PAGE_GAME);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), game);
+    ASSERT_TRUE(WaitFor([&] { return page->GetTakuWnd()->GetKyokuCount() >= 3; })) << "the game goes on";
+
+    m_yes = true;
+    CNotifyEvent::Post(page, CGamePage::MSG_COMMAND, CGamePage::CMD_LEAVE, 0);
+    ASSERT_TRUE(WaitFor([&] { return pages.GetCurrentIndex() == CPageCtrl::PAGE_MENU; }, 60000));
+    EXPECT_EQ(m_boxes, (QStringList{question, question}));
+    EXPECT_EQ(CGameCtrl::Instance().GetGame(), nullptr);
+
+    QDir logs(m_dir.path() + QStringLiteral("/logs"));
+    const QStringList names = logs.entryList({QStringLiteral("ALN*-001.wlg")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1);
+    const QString log = logs.filePath(names.first());
+    CMahjongLogReaderVer3 reader;
+    ASSERT_NE(reader.Read(log.toStdString().c_str()), 0);
+    const int hands = reader.GetWallsSize() / 136;
+    EXPECT_EQ(reader.GetWallsSize() % 136, 0);
+    EXPECT_GE(hands, 2);
+
+    CSettingCtrl::Instance().SetLogFile(log);
+    ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_REPLAY, false));
+    auto* panel = qobject_cast<COperationWnd_Log*>(page->GetOperationWnd());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        panel->OnTimer();
+        QCoreApplication::sendPostedEvents(page);
+        return page->GetState() == CGamePage::STATE_GAME_END;
+    })) << "the replay stopped in state "
+        << page->GetState();
+    EXPECT_EQ(page->GetTakuWnd()->GetKyokuCount(), hands);
+    EXPECT_EQ(CGameCtrl::Instance().GetGame()->GetEndFlag(), 0);
 }
 
 // An online table before its game: the client waits in the room with the salon's rule, the
@@ -415,6 +472,8 @@ TEST_F(GamePageTest, DISABLED_RefusalScreenshots) {
 }  // namespace
 
 TEST_F(GamePageTest, PhraseListHoldsThePanelAndTheTableLeaves) {
+    // Leaving a solo game that has begun asks first.
+    m_yes = true;
     CPageCtrl& pages = m_frame->GetPageCtrl();
     ASSERT_TRUE(pages.DoSwitch(CPageCtrl::PAGE_GAME, CPageCtrl::GAME_SOLO));
     CGamePage* page = Page();

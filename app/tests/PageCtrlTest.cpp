@@ -136,6 +136,8 @@ TEST_F(PageSwitchTest, GamePageTakesTheTallerModeAndGivesItBack) {
 }
 
 TEST_F(PageSwitchTest, SmallLayoutKeepsEveryPageSmall) {
+    // Leaving a solo game that has begun asks first: Yes.
+    MsgRecorder messages(true);
     CSettingCtrl::Instance().SetTakuOption(3);
     auto frame = MakeFrame();
     CPageCtrl& pages = frame->GetPageCtrl();

@@ -30,6 +30,19 @@ bool CMahjongAlone::GameStart(const SRule* rule) {
     return m_manager->GameStart(rule, static_cast<int>(sizeof(SRule)));
 }
 
+bool CMahjongAlone::GameStop() {
+    if (!m_manager || m_stopped) return false;
+    m_stopped = true;
+    CZELTGM_ServerCtrl* table = m_manager->GetServerCtrl();
+    if (!table) return false;
+    // Once stopped, the control calls the server no more: the stream and the server's records
+    // stay as they are while the log is made from them.
+    table->Stop();
+    CCmnData log;
+    if (!table->GetLog(&log)) return false;
+    return m_server->SaveStoppedLog(log.Data(0), log.Size());
+}
+
 bool CMahjongAlone::GetComputerAnswer(SMjAnswer* out, uint32_t* seq) {
     if (!out || !m_manager || !m_manager->GetServerCtrl()) return false;
     CCmnData packet;

@@ -29,6 +29,14 @@ public:
     // Starts the game with the whole rule record; false when it was already started, without a
     // rule, or when the framework refused.
     bool GameStart(const SRule* rule);
+    // The person leaves before the game's end: the table stops for good (the server takes no
+    // step and no computer player moves again) and the hands settled so far are written to the
+    // log file as a game that stopped after them (see CMahjongServer::SaveStoppedLog); a hand
+    // still being played is not kept. True when that log was written; false, writing nothing,
+    // before GameStart, when it was stopped already, after the game's end (its whole log was
+    // written then), before the first hand was settled or without a log file. The object is
+    // then only fit to be deleted. Call it from the owner's thread.
+    bool GameStop();
 
     // The person's statistics from the server (entry 1); never null, since the server exists
     // from construction (an empty record before the game).
@@ -49,4 +57,5 @@ private:
     std::unique_ptr<CMahjongServer> m_server;
     std::unique_ptr<CZELTGM_AloneMgr> m_manager;
     bool m_realTime = true;
+    bool m_stopped = false;
 };

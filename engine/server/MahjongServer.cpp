@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "BaCtrl.h"
 #include "CmnRand.h"
 #include "CmnShuffle.h"
 #include "CmnTick.h"
+#include "CmnTime.h"
 #include "MahjongAI.h"
 #include "MahjongLogWriter.h"
+#include "TgmPacket.h"
 
 namespace {
 
@@ -510,9 +513,63 @@ void CMahjongServer::CmdHaifu(int* entry, CCmnData* out, const SRequests& req) {
 // ---- owner's operations ---------------------------------------------------------------------------
 
 void CMahjongServer::SaveLog(const void* data, int len) {
-    if (m_logFile.empty()) return;
+    WriteLog(data, len, m_haifuLog.Data(), m_haifuLog.Size(), EndTime());
+}
+
+bool CMahjongServer::SaveStoppedLog(const void* data, int len) {
+    if (m_logFile.empty() || m_gameEnded || !m_ba || data == nullptr || len <= 0) return false;
+    // Where the last hand end stops, that packet itself, and how many hands began before it:
+    // each of them was settled, since a hand starts only after the previous one ended.
+    const std::span<const uint8_t> all(static_cast<const uint8_t*>(data), static_cast<size_t>(len));
+    size_t at = 0;
+    size_t cut = 0;
+    int started = 0;
+    int kept = 0;
+    STgmPacketView lastEnd{};
+    STgmPacketView packet;
+    while (at < all.size() && CTgmPacket::Parse(all.subspan(at), &packet)) {
+        at += packet.bytes.size();
+        if (packet.head.type == TGM_PKT_STAGE_START) ++started;
+        if (packet.head.type == TGM_PKT_STAGE_END) {
+            cut = at;
+            kept = started;
+            lastEnd = packet;
+        }
+    }
+    if (kept == 0 || m_haifuLog.Size() < kept * CHaiset::kTileCount) return false;
+
+    SMjGameEnd end{};
+    CCmnData payload;
+    if (m_gameOver && kept == started) {
+        // The last hand settled had ended the game: the end it would have had.
+        OnGameEnd(true, &payload);
+    } else {
+        SMjStageEnd hand{};
+        if (!MJ_DecodeStageEnd(lastEnd.payload.data(), static_cast<int>(lastEnd.payload.size()), &hand))
+            return false;
+        end.flag = 0;
+        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+            end.point[s] = hand.point[s];
+        MJ_EncodeGameEnd(end, &payload);
+    }
+    // Numbered as the control numbers a game end: right after the hand end.
+    CCmnData packets;
+    CCmnData gameEnd;
+    const STgmPacketHeader head =
+        CTgmPacket::MakeHeader(TGM_PKT_GAME_END, 0, TGM_TARGET_ALL, 0, lastEnd.head.seq + 1);
+    if (!packets.Set(data, static_cast<int>(cut)) ||
+        !CTgmPacket::Build(&gameEnd, head, payload.Data(0), payload.Size()) || !packets.Add(&gameEnd))
+        return false;
+    ZELCMN_TIME now{};
+    CCmnTime::GetTime(&now);
+    return WriteLog(packets.Data(0), packets.Size(), m_haifuLog.Data(), kept * CHaiset::kTileCount, now);
+}
+
+bool CMahjongServer::WriteLog(const void* packets, int len, const void* walls, int wallLen,
+                              const ZELCMN_TIME& end) {
+    if (m_logFile.empty()) return false;
     CMahjongLogWriter writer;
-    writer.BuildHeader(nullptr, nullptr, StartTime(), EndTime(), m_rule.ruleKind, m_rule.timeKind);
+    writer.BuildHeader(nullptr, nullptr, StartTime(), end, m_rule.ruleKind, m_rule.timeKind);
     // The records the owner gave, then what the framework knows of the later entries: the
     // computer players' records, or whoever entered on the network.
     std::vector<stWBNSVC_TAKUMEMBER_DETAIL> members(m_users);
@@ -524,9 +581,9 @@ void CMahjongServer::SaveLog(const void* data, int len) {
         members.push_back(detail);
     }
     writer.SetMembers(static_cast<int>(members.size()), members.data(), m_faceDir.c_str());
-    writer.SetPackets(data, len > 0 ? len : 0);
-    writer.SetWalls(m_haifuLog.Data(), m_haifuLog.Size());
-    writer.Write(m_logFile.c_str());
+    writer.SetPackets(packets, len > 0 ? len : 0);
+    writer.SetWalls(walls, wallLen > 0 ? wallLen : 0);
+    return writer.Write(m_logFile.c_str());
 }
 
 void CMahjongServer::SetLogFile(const std::string& logFile, const std::string& faceDir) {

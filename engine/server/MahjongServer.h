@@ -42,6 +42,16 @@ public:
     // ---- owner's operations ----
     // The log file name and the face-picture folder; no log is written without a file name.
     void SetLogFile(const std::string& logFile, const std::string& faceDir);
+    // The log of a game left before its end, from the packet stream its control sent so far
+    // (CZELTGM_ServerCtrl::GetLog). Call it once the control is stopped: nothing else may call
+    // the server meanwhile. The hands settled so far are kept; a hand still being played is not
+    // (its packets and its wall are left out), since no replay could end it. The stream is cut
+    // after the last hand end and a game end follows: the real one, settled by the end rules,
+    // when that hand had already ended the game; otherwise one whose final flag is 0, holding
+    // the points after that hand, unsettled. False, writing nothing, without a log file name,
+    // once the game has ended (its log was written then) or before any hand was settled; also
+    // when the file cannot be written.
+    bool SaveStoppedLog(const void* data, int len);
     // A member record for the log; ignored after four.
     void SetUser(const stWBNSVC_TAKUMEMBER_DETAIL& detail);
     // Final score of an entry: (points - 30000) / 1000 toward zero; 0 for an unknown entry.
@@ -113,6 +123,8 @@ private:
     void SuteHaifu(int* entry, CCmnData* out, const SSuteInf& sute);
     void CmdHaifu(int* entry, CCmnData* out, const SRequests& req);
     int CurrentEntry() const;
+    // The log file of this game with the given packets, walls and end time.
+    bool WriteLog(const void* packets, int len, const void* walls, int wallLen, const ZELCMN_TIME& end);
 
     // Randomness: the server's own generator after SetSeed, else the thread's rand().
     int Random(int n);

@@ -947,7 +947,8 @@ TEST_F(ServerCtrlTest, DestroyingTheControlMidGameIsSafe) {
 }
 
 // A stopped control takes no step and answers nothing, though its timers were firing and
-// packets keep arriving; it stays there to be asked and to be destroyed.
+// packets keep arriving; it stays there to be asked and to be destroyed. The packets it sent
+// are still there to be kept: its log ends with the last stage packet sent.
 TEST_F(ServerCtrlTest, AStoppedControlStaysStill) {
     Make(4);
     Times(1, 0);
@@ -958,6 +959,15 @@ TEST_F(ServerCtrlTest, AStoppedControlStaysStill) {
     m_ctrl->Stop();
     const size_t calls = m_game->Calls().size();
     const uint32_t seq = m_ctrl->GetSeqNo();
+    CCmnData log;
+    ASSERT_TRUE(m_ctrl->GetLog(&log));
+    std::vector<STgmPacketView> packets;
+    ASSERT_TRUE(
+        CTgmPacket::Split(std::span<const uint8_t>(log.Data(0), static_cast<size_t>(log.Size())), &packets));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.front().head.type, TGM_PKT_ENTRY_REQUEST);
+    EXPECT_EQ(packets.back().head.seq, seq);
+    EXPECT_TRUE(m_game->Log().empty()) << "a stopped game is not handed its log";
     p1->SendRaw(Build(TGM_PKT_USER_DATA, 1, 1, 0, {'S'}));
     p1->Answer(seq, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -986,6 +996,11 @@ TEST(ZELTGM_ServerCtrl, UnattendedGameRunsToTheEndOnTheCallersThread) {
     for (int entry = 1; entry <= 4; ++entry)
         EXPECT_TRUE(ctrl.IsSubstituted(entry));
     EXPECT_FALSE(game.Log().empty());
+    // What the control keeps is what the game was handed.
+    CCmnData log;
+    ASSERT_TRUE(ctrl.GetLog(&log));
+    EXPECT_EQ(std::vector<uint8_t>(log.Data(0), log.Data(0) + log.Size()), game.Log());
+    EXPECT_FALSE(ctrl.GetLog(nullptr));
 }
 
 TEST(ZELTGM_BaseServer, AnswersWithoutAControlAndLetsGoOfItsControl) {

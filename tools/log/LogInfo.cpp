@@ -132,7 +132,9 @@ std::string CLogInfo::Text(const SLogContent& log, const CLogGame& game) {
         }
         out += "     scores " + Points(hand.end.point) + "\n";
     }
-    if (game.HasEnd()) out += "final: " + Points(game.GetEnd().point) + "\n";
+    if (game.HasEnd())
+        out += (game.GetEnd().flag != 0 ? "final: " : "interrupted (no end settlement): ") +
+               Points(game.GetEnd().point) + "\n";
     return out;
 }
 
@@ -195,6 +197,7 @@ std::string CLogInfo::Json(const SLogContent& log, const CLogGame& game) {
         w.Key("final").Numbers(game.GetEnd().point, MJ_SEAT_COUNT);
     else
         w.Key("final").Null();
+    w.Key("interrupted").Value(game.HasEnd() && game.GetEnd().flag == 0);
     w.EndObject();
     return w.Text() + "\n";
 }

@@ -124,8 +124,11 @@ bool CLogVerifier::Verify(const SLogContent& log, std::string* summary, std::str
         at += packet.bytes.size();
     }
     if (summary != nullptr) {
-        *summary = std::to_string(log.members.size()) + " members, " + std::to_string(hands) +
-                   " hands, final scores " + Points(game.GetEnd().point);
+        // A game end that is not final closes a game left before its end: its scores are those
+        // after the last hand, without the end settlement.
+        *summary = std::to_string(log.members.size()) + " members, " + std::to_string(hands) + " hands, " +
+                   (game.GetEnd().flag != 0 ? "final scores " : "interrupted (no end settlement), scores ") +
+                   Points(game.GetEnd().point);
         if (log.layout > 0) *summary += ", layout " + std::to_string(log.layout);
     }
     return true;

@@ -14,8 +14,9 @@
 // wall section must hold one complete set of tiles per hand.
 class CLogVerifier {
 public:
-    // True when everything matches; summary then holds one line. Otherwise error names the
-    // first thing that does not.
+    // True when everything matches; summary then holds one line, which says so when the game
+    // end is not final (a game left before its end: the scores after its last hand stand
+    // unsettled). Otherwise error names the first thing that does not.
     static bool Verify(const SLogContent& log, std::string* summary, std::string* error);
 
     // The end settlement of a game from the points after its last hand and the riichi sticks

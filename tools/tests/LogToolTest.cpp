@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,12 +13,15 @@
 #include <unistd.h>
 
 #include "BaCtrl.h"
+#include "CmnEvent.h"
 #include "JsonCheck.h"
 #include "LogFile.h"
 #include "LogGame.h"
 #include "LogTool.h"
 #include "LogVerifier.h"
+#include "MahjongAlone.h"
 #include "MahjongLog.h"
+#include "MahjongNotifyTarget.h"
 #include "MahjongServer.h"
 #include "TenhouExporter.h"
 #include "TgmPacket.h"
@@ -153,6 +157,8 @@ TEST_F(LogToolTest, InfoDescribesTheGame) {
         }
         for (int s = 0; s < MJ_SEAT_COUNT; ++s)
             EXPECT_EQ(info["final"][s].number, played.final[s]);
+        EXPECT_EQ(info["interrupted"].type, SJson::BOOL);
+        EXPECT_FALSE(info["interrupted"].flag);
 
         std::string text;
         ASSERT_EQ(Run({"info", played.path}, &text), 0);
@@ -442,6 +448,90 @@ TEST_F(LogToolTest, ExportsMjaiEventsThatReplay) {
         }
         EXPECT_EQ(kyoku, played.hands);
     }
+}
+
+// A person at a solo table who never calls and leaves at the result of hand n (the table waits
+// for his acknowledgement there).
+class CLeavingPerson : public CMahjongNotifyTarget {
+public:
+    explicit CLeavingPerson(int leaveAt) : m_leaveAt(leaveAt) {}
+    void Attach(CMahjongAlone* game) { m_game = game; }
+    void Post(int, int code, uint32_t seq) override {
+        // Gone: nothing is answered any more. (A packet handed over again after the loopback's
+        // repeated entry would otherwise be answered.)
+        if (m_game == nullptr || m_gone) return;
+        if (code == CMahjongClient::NOTIFY_KYOKU_END) {
+            if (seq == m_lastHandEnd) return;
+            m_lastHandEnd = seq;
+            if (++m_hands == m_leaveAt) {
+                m_gone = true;
+                m_left.Set();
+                return;
+            }
+        }
+        if (m_game->IsSelCommand(CMahjongClient::SEL_AGARI) && m_game->ExecRon()) return;
+        if (m_game->GetSelCommandCount() > 0 || code == CMahjongClient::NOTIFY_KYOKU_END)
+            m_game->ExecNOP(seq);
+    }
+    bool WaitLeft(int ms) { return m_left.Wait(ms) == CCmnEvent::WAIT_SIGNALLED; }
+
+private:
+    const int m_leaveAt;
+    int m_hands = 0;
+    uint32_t m_lastHandEnd = 0;
+    bool m_gone = false;
+    CMahjongAlone* m_game = nullptr;
+    CCmnEvent m_left;
+};
+
+// A solo game left after two hands: its log verifies, saying that the game was interrupted,
+// with the scores after the second hand; info says the same. Scores that do not follow from
+// the hands are refused as in a finished game.
+TEST_F(LogToolTest, VerifiesAGameLeftBeforeItsEnd) {
+    const std::string path = s_dir + "/stopped.wlg";
+    std::string scores;
+    {
+        CLeavingPerson person(2);
+        CMahjongAlone game(&person, 1124);
+        person.Attach(&game);
+        game.SetRealTime(false);
+        game.SetLogFile(path);
+        stWBNSVC_TAKUMEMBER_DETAIL me{};
+        std::strcpy(me.handleName, "Leaver");
+        ASSERT_TRUE(game.SetUserInfo(&me));
+        game.GetServer()->SetSeed(9);
+        SRule rule{};
+        SetPredefinedRule(&rule, 0, 0);
+        ASSERT_TRUE(game.GameStart(&rule));
+        ASSERT_TRUE(person.WaitLeft(120000));
+        ASSERT_TRUE(game.GameStop());
+        // The table waited at the second hand's result: its points are those after that hand.
+        for (int s = 0; s < MJ_SEAT_COUNT; ++s)
+            scores += " " + std::to_string(game.GetServer()->GetBaCtrl()->GetKyokuInf().point[s]);
+    }
+    std::string out, err;
+    EXPECT_EQ(Run({"verify", path}, &out, &err), 0) << err;
+    EXPECT_EQ(out,
+              "ok: 4 members, 2 hands, interrupted (no end settlement), scores" + scores + ", layout 3\n");
+
+    std::string text;
+    ASSERT_EQ(Run({"info", path}, &text), 0);
+    EXPECT_NE(text.find("\ninterrupted (no end settlement):" + scores + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("final:"), std::string::npos) << text;
+    std::string json;
+    ASSERT_EQ(Run({"info", path, "--json"}, &json), 0);
+    SJson info;
+    ASSERT_TRUE(CJsonCheck::Parse(json, &info)) << json;
+    EXPECT_TRUE(info["interrupted"].flag);
+    EXPECT_EQ(info["hands"].Size(), 2u);
+
+    SLogContent bad = Load(path);
+    const long gameEnd = FindPacket(bad.packets, TGM_PKT_GAME_END);
+    ASSERT_GT(gameEnd, 0);
+    AddBigEndian(&bad.packets, static_cast<size_t>(gameEnd) + 24 + 8, -100);
+    std::string summary, error;
+    EXPECT_FALSE(CLogVerifier::Verify(bad, &summary, &error));
+    EXPECT_NE(error.find("final scores"), std::string::npos) << error;
 }
 
 // Damaged packet sections (one byte changed at a time, all over the section) are either read or

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +19,12 @@
 #include "MahjongLogReaderVer3.h"
 #include "MahjongLogTestUtil.h"
 #include "MahjongNotifyTarget.h"
+#include "MahjongProtocol.h"
+#include "MahjongReplay.h"
 #include "MahjongServer.h"
 #include "Pai.h"
 #include "PaiNotation.h"
+#include "TgmPacket.h"
 #include "ZELTGM_AloneMgr.h"
 #include "ZELTGM_ServerCtrl.h"
 
@@ -50,12 +55,22 @@ public:
     static constexpr int kMessage = 1124;
 
     void Attach(CMahjongAlone* game) { m_game = game; }
-    // Leaves the first hand result open instead of acknowledging it; the test acknowledges it
-    // later from its own thread (ExecNOP with HeldSeq).
-    void HoldFirstHandEnd() { m_hold = true; }
+    // Leaves the result of hand n open instead of acknowledging it; the test acknowledges it
+    // later from its own thread (ExecNOP with HeldSeq), or leaves the game there.
+    void HoldHandEnd(int n) { m_holdEnd = n; }
+    // Leaves the first decision after n hand ends unanswered (the next hand is being played).
+    void HoldPlayAfter(int n) { m_holdPlay = n; }
 
     void Post(int message, int code, uint32_t seq) override {
         if (message != kMessage || !m_game) return;
+        // The loopback reports its connection twice, and an entry that reaches a running game
+        // is answered with a recovery, which hands the last packet over once more: a repeat is
+        // neither counted nor answered again (nor answered at all while it is held).
+        if (m_holding && seq == m_heldSeq) return;
+        if (code == CMahjongClient::NOTIFY_KYOKU_END) {
+            if (seq == m_lastHandEnd) return;
+            m_lastHandEnd = seq;
+        }
         if (code == CMahjongClient::NOTIFY_DAIUTI_START) ++m_substitutions;
         if (code == CMahjongClient::NOTIFY_GAME_END) {
             m_settled = Scores();
@@ -71,11 +86,13 @@ public:
         }
         if (code == CMahjongClient::NOTIFY_KYOKU_END) {
             m_handEnds.push_back(Scores());
-            if (m_hold && m_handEnds.size() == 1) {
-                m_heldSeq = seq;
-                m_held.Set();
+            if (static_cast<int>(m_handEnds.size()) == m_holdEnd) {
+                Hold(seq);
                 return;
             }
+        } else if (static_cast<int>(m_handEnds.size()) == m_holdPlay && m_game->GetSelCommandCount() > 0) {
+            Hold(seq);
+            return;
         }
         if (m_game->IsSelCommand(CMahjongClient::SEL_AGARI) && m_game->ExecRon()) return;
         if (m_game->GetSelCommandCount() > 0 || code == CMahjongClient::NOTIFY_KYOKU_END)
@@ -94,6 +111,12 @@ public:
     int Substitutions() const { return m_substitutions; }
 
 private:
+    void Hold(uint32_t seq) {
+        m_holdEnd = m_holdPlay = -1;
+        m_holding = true;
+        m_heldSeq = seq;
+        m_held.Set();
+    }
     // Each side's points are those of its player controls: what it settled itself from the hand
     // results.
     SScores Scores() const {
@@ -108,7 +131,10 @@ private:
     }
 
     CMahjongAlone* m_game = nullptr;
-    bool m_hold = false;
+    int m_holdEnd = -1;
+    int m_holdPlay = -1;
+    bool m_holding = false;
+    uint32_t m_lastHandEnd = 0;
     CCmnEvent m_ended;
     CCmnEvent m_held;
     uint32_t m_heldSeq = 0;
@@ -192,7 +218,7 @@ TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
     ASSERT_FALSE(dir.Path().empty());
     const std::string log = dir.File("solo.wlg");
     CAutoPerson person;
-    person.HoldFirstHandEnd();
+    person.HoldHandEnd(1);
     {
         CMahjongAlone game(&person, CAutoPerson::kMessage);
         person.Attach(&game);
@@ -222,6 +248,8 @@ TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
         ASSERT_TRUE(person.WaitEnd(kLongWait));
         EXPECT_EQ(person.HandEnds().size(), 1u);
         EXPECT_FALSE(table->IsSubstituted(1));
+        // The game's end wrote the whole log; leaving now keeps it as it is.
+        EXPECT_FALSE(game.GameStop());
         // The log is written once the game end has gone out: the game is closed before it is read.
     }
     EXPECT_EQ(person.Substitutions(), 0);
@@ -230,6 +258,147 @@ TEST(MahjongAlone, APersonLeavingTheResultOpenKeepsHisSeatInRealTime) {
     stWBNSVC_TAKUMEMBER_DETAIL first{};
     ASSERT_TRUE(reader.GetMember(0, &first));
     EXPECT_STREQ(first.handleName, "Tester");
+    std::vector<STgmPacketView> packets;
+    ASSERT_TRUE(CTgmPacket::Split(
+        std::span<const uint8_t>(reader.GetPackets(), static_cast<size_t>(reader.GetPacketsSize())),
+        &packets));
+    ASSERT_FALSE(packets.empty());
+    ASSERT_EQ(packets.back().head.type, TGM_PKT_GAME_END);
+    SMjGameEnd end{};
+    ASSERT_TRUE(MJ_DecodeGameEnd(packets.back().payload.data(),
+                                 static_cast<int>(packets.back().payload.size()), &end));
+    EXPECT_EQ(end.flag, 1);
+}
+
+// What a replay of a log shows at its end: the hands it settled, whether the game end came,
+// its final flag and the points shown for every entry (by entry - 1).
+struct SReplayed {
+    int hands = 0;
+    bool ended = false;
+    int flag = -1;
+    Points points{};
+};
+
+SReplayed ReplayToTheEnd(const std::string& log) {
+    struct SCodes : CMahjongNotifyTarget {
+        void Post(int, int code, uint32_t) override { codes.push_back(code); }
+        std::vector<int> codes;
+    } notes;
+    CMahjongReplay replay(&notes, CAutoPerson::kMessage);
+    replay.SetRealTime(false);
+    SReplayed out;
+    if (replay.SetLogFile(log) != 1 || replay.Start() != 1) return out;
+    while (replay.Next() == 1) {
+    }
+    for (int code : notes.codes)
+        out.hands += code == CMahjongClient::NOTIFY_KYOKU_END ? 1 : 0;
+    out.ended = !notes.codes.empty() && notes.codes.back() == CMahjongClient::NOTIFY_GAME_END;
+    out.flag = replay.GetEndFlag();
+    for (int entry = 1; entry <= 4; ++entry) {
+        const int seki = replay.EntryToSeki(entry);
+        out.points[entry - 1] = seki > 0 ? replay.GetKyokuInf().point[seki - 1] : -777777;
+    }
+    return out;
+}
+
+// Leaving a game before its end keeps the hands settled so far: a log that the replay plays to
+// its end, cut after the last hand end and closed by a game end numbered right after it. Left
+// at a hand result or in the middle of the next hand, that game end is not final (flag 0) and
+// holds the points after the last hand; the hand being played is left out with its wall. Left
+// at the result that had already ended the game, the log is the whole game with its settlement.
+// Left before any hand was settled, there is nothing to keep and no file.
+TEST(MahjongAlone, StoppingTheGameKeepsTheSettledHandsAsALog) {
+    struct SCase {
+        const char* name;
+        int holdEnd;    // the hand whose result is left open, or -1
+        int holdPlay;   // the first decision after this many hand ends is left open, or -1
+        int hands;      // hands in the log (0: no log)
+        bool endsGame;  // a table whose first hand ends the game
+    };
+    const SCase cases[] = {
+        {"at the second hand's result", 2, -1, 2, false},
+        {"during the third hand", -1, 2, 2, false},
+        {"during the first hand", -1, 0, 0, false},
+        {"at the result that ended the game", 1, -1, 1, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mjlogtest::CTempDir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        const std::string log = dir.File("stopped.wlg");
+        CAutoPerson person;
+        person.HoldHandEnd(c.holdEnd);
+        person.HoldPlayAfter(c.holdPlay);
+        CMahjongAlone game(&person, CAutoPerson::kMessage);
+        person.Attach(&game);
+        game.SetRealTime(false);
+        game.SetLogFile(log);
+        // A person who enters with his record holds his seat from the start.
+        stWBNSVC_TAKUMEMBER_DETAIL me{};
+        std::strcpy(me.handleName, "Leaver");
+        ASSERT_TRUE(game.SetUserInfo(&me));
+        EXPECT_FALSE(game.GameStop()) << "no game before GameStart";
+        game.GetServer()->SetSeed(31);
+        SRule rule{};
+        if (c.endsGame) {
+            const std::array<int, 136> wall = BlessingOfHeavenWall();
+            ASSERT_TRUE(game.GetServer()->SetNextWall(wall.data()));
+            SetPredefinedRule(&rule, 4, 0);
+            rule.startPoint = 10000;  // everybody but the dealer busts
+        } else {
+            SetPredefinedRule(&rule, 0, 0);  // East-South without busting: eight hands at least
+        }
+        ASSERT_TRUE(game.GameStart(&rule));
+        ASSERT_TRUE(person.WaitHeld(kLongWait));
+        EXPECT_EQ(game.GameStop(), c.hands > 0);
+        EXPECT_FALSE(game.GameStop()) << "once only";
+        if (c.hands == 0) {
+            EXPECT_FALSE(std::filesystem::exists(log));
+            continue;
+        }
+        const CMahjongServer* server = game.GetServer();
+        const int dealt = c.holdPlay >= 0 ? c.holdPlay + 1 : c.hands;
+        ASSERT_EQ(server->GetHaifuLog().Size(), dealt * 136);
+
+        CMahjongLogReaderVer3 reader;
+        ASSERT_NE(reader.Read(log.c_str()), 0);
+        ASSERT_EQ(reader.GetWallsSize(), c.hands * 136);
+        EXPECT_EQ(std::memcmp(reader.GetWalls(), server->GetHaifuLog().Data(), c.hands * 136), 0);
+        std::vector<STgmPacketView> packets;
+        ASSERT_TRUE(CTgmPacket::Split(
+            std::span<const uint8_t>(reader.GetPackets(), static_cast<size_t>(reader.GetPacketsSize())),
+            &packets));
+        ASSERT_GE(packets.size(), 2u);
+        int starts = 0;
+        for (const STgmPacketView& p : packets)
+            starts += p.head.type == TGM_PKT_STAGE_START ? 1 : 0;
+        EXPECT_EQ(starts, c.hands);
+        const STgmPacketView& handEnd = packets[packets.size() - 2];
+        const STgmPacketView& gameEnd = packets.back();
+        EXPECT_EQ(handEnd.head.type, TGM_PKT_STAGE_END);
+        ASSERT_EQ(gameEnd.head.type, TGM_PKT_GAME_END);
+        EXPECT_EQ(gameEnd.head.seq, handEnd.head.seq + 1);
+        SMjGameEnd end{};
+        ASSERT_TRUE(MJ_DecodeGameEnd(gameEnd.payload.data(), static_cast<int>(gameEnd.payload.size()), &end));
+        EXPECT_EQ(end.flag, c.endsGame ? 1 : 0);
+
+        // The points the replay ends with, by entry: those after the last hand kept, or the
+        // server's own settlement of the game.
+        Points expected{};
+        for (int entry = 1; entry <= 4; ++entry) {
+            const int seat = server->GetBaCtrl()->EntryToSeat(entry);
+            expected[entry - 1] = c.endsGame ? server->GetBaCtrl()->GetKyokuInf().point[seat - 1]
+                                             : person.HandEnds()[c.hands - 1].server[entry - 1];
+        }
+        if (c.endsGame) {
+            EXPECT_NE(expected, person.HandEnds().back().server) << "the end was settled";
+        }
+        const SReplayed replayed = ReplayToTheEnd(log);
+        EXPECT_EQ(replayed.hands, c.hands);
+        EXPECT_TRUE(replayed.ended);
+        EXPECT_EQ(replayed.flag, end.flag);
+        EXPECT_EQ(replayed.points, expected);
+    }
 }
 
 // Deleting the object while a game runs stops the game's threads first: games deleted at
