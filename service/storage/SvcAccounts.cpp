@@ -1,6 +1,7 @@
 #include "SvcAccounts.h"
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <istream>
@@ -90,6 +91,8 @@ SSvcStatus CSvcAccounts::SetFace(std::string_view id, const std::string& path, s
     SSvcUser user;
     SSvcStatus st = m_storage.FindUser(id, &user);
     if (!st) return st;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {SVC_ERR_IO, path + " is no readable file"};
     std::ifstream file(path, std::ios::binary);
     if (!file) return {SVC_ERR_IO, "cannot open " + path};
     // Read one byte past the limit, so that a larger file is refused without reading it all.

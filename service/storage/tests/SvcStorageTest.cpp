@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SvcDbPg.h"
 #include "SvcMemberDetail.h"
 #include "SvcSchema.h"
 #include "SvcStorage.h"
@@ -697,5 +698,52 @@ TEST_P(StorageTest, StoresSqlInTextsLiterally) {
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest,
                          ::testing::Values(ETestBackend::Sqlite, ETestBackend::Postgres),
                          [](const auto& info) { return std::string(CTestDatabase::Name(info.param)); });
+
+}  // namespace
+
+namespace {
+
+// A connection the server drops (restart, network fault) is replaced, not handed out again.
+TEST(StoragePostgres, ReplacesALostConnection) {
+    CTestDatabase db(ETestBackend::Postgres);
+    std::string reason;
+    if (!db.Available(&reason)) GTEST_SKIP() << reason;
+    ASSERT_EQ(db.Error(), "");
+    SSvcStorageOptions options;
+    options.poolSize = 1;
+    SSvcStatus st;
+    std::unique_ptr<CSvcStorage> storage = db.Open(&st, options);
+    ASSERT_TRUE(storage) << st.message;
+    int32_t alice = 0;
+    ASSERT_TRUE(storage->AddUser("alice", "", "h", &alice));
+
+    ASSERT_TRUE(db.KillConnections());
+    SSvcUser u;
+    // The operation that meets the dead connection fails cleanly; the next one reconnects.
+    st = storage->GetUser(alice, &u);
+    if (!st) {
+        EXPECT_EQ(st.error, SVC_ERR_DB);
+        st = storage->GetUser(alice, &u);
+    }
+    ASSERT_TRUE(st) << st.message;
+    EXPECT_EQ(u.loginId, "alice");
+}
+
+TEST(StoragePostgres, NumbersPlaceholdersOutsideQuotes) {
+    EXPECT_EQ(CSvcDbPg::NumberPlaceholders("SELECT ?, '?', \"a?\", 'it''s ?', ?"),
+              "SELECT $1, '?', \"a?\", 'it''s ?', $2");
+}
+
+TEST(StorageOpen, RefusesUnknownUrlsAndUnreachableDatabases) {
+    const char* urls[] = {"", "mysql://x", "sqlite:", "sqlite:/nonexistent-dir/x/y.sqlite",
+                          "postgresql:///db?host=/nonexistent-dir&connect_timeout=2"};
+    for (const char* url : urls) {
+        SSvcStatus st;
+        EXPECT_FALSE(CSvcStorage::Open(url, &st)) << url;
+        EXPECT_FALSE(st.ok()) << url;
+        EXPECT_FALSE(st.message.empty()) << url;
+    }
+    EXPECT_EQ(CSvcStorage::DefaultUrl("/var/lib/wbn"), "sqlite:/var/lib/wbn/wbn-svcd.sqlite");
+}
 
 }  // namespace

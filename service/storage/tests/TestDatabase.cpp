@@ -68,9 +68,10 @@ CTestDatabase::CTestDatabase(ETestBackend backend) : m_backend(backend) {
     m_baseUrl = base;
     m_schema = UniqueName();
     m_error = PgExec(m_baseUrl, "CREATE SCHEMA " + m_schema);
-    // Every connection of the storage works inside this test's schema only.
+    // Every connection of the storage works inside this test's schema only, and carries the
+    // schema's name as its application name so that KillConnections finds exactly them.
     m_url = m_baseUrl + (m_baseUrl.find('?') == std::string::npos ? "?" : "&") +
-            "options=-c%20search_path%3D" + m_schema;
+            "options=-c%20search_path%3D" + m_schema + "&application_name=" + m_schema;
 }
 
 CTestDatabase::~CTestDatabase() {
@@ -128,4 +129,13 @@ long long CTestDatabase::CountRows(const std::string& table) {
     }
     sqlite3_close(db);
     return n;
+}
+
+bool CTestDatabase::KillConnections() {
+    if (m_backend != ETestBackend::Postgres) return false;
+    const long long killed = PgCount(m_baseUrl,
+                                     "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                     " WHERE application_name = '" +
+                                         m_schema + "'");
+    return killed > 0;
 }

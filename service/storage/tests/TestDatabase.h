@@ -31,6 +31,9 @@ public:
     bool Exec(const std::string& sql);
     // The number of rows of a table, read behind the storage's back; -1 on failure.
     long long CountRows(const std::string& table);
+    // PostgreSQL: ends the server side of every connection the storage holds to this test's
+    // database, as a server restart or a network fault would. False on failure.
+    bool KillConnections();
 
     static const char* Name(ETestBackend backend) {
         return backend == ETestBackend::Sqlite ? "Sqlite" : "Postgres";
