@@ -101,7 +101,11 @@ SSvcDbRows CSvcDbPg::Exec(std::string_view sql, const std::vector<SvcDbParam>& p
             numbers[i] = std::to_string(*v);
             values[i] = numbers[i].c_str();
         } else if (const auto* t = std::get_if<std::string>(&params[i])) {
-            // Text parameters end at their first zero byte; the storage refuses such texts before.
+            // A text parameter would end at its first zero byte and so mean another text.
+            if (t->find('\0') != std::string::npos) {
+                throw CSvcDbError(SVC_ERR_INVALID,
+                                  "a text holds a zero byte (in: " + std::string(sql.substr(0, 60)) + ")");
+            }
             values[i] = t->c_str();
         } else if (const auto* b = std::get_if<SSvcDbBlob>(&params[i])) {
             static const char kNoBytes = 0;

@@ -415,17 +415,19 @@ SSvcStatus CSvcStorage::Run(ETx tx, const std::function<void(CSvcDbConn&)>& body
 
 // ---- accounts ---------------------------------------------------------------------------------------
 
-SSvcStatus CSvcStorage::AddUser(std::string_view loginId, std::string_view handle,
+SSvcStatus CSvcStorage::AddUser(std::string_view rawId, std::string_view rawHandle,
                                 std::string_view passwordHash, int32_t* userNo) {
-    SSvcStatus st = CSvcText::CheckId(loginId);
+    SSvcStatus st = CSvcText::CheckId(rawId);
     if (!st) return st;
-    if (!handle.empty() && !(st = CSvcText::CheckHandle(handle))) return st;
+    if (!rawHandle.empty() && !(st = CSvcText::CheckHandle(rawHandle))) return st;
     if (passwordHash.empty()) return {SVC_ERR_INVALID, "no password hash"};
+    const std::string loginId = CSvcText::Canonical(rawId);
+    const std::string handle = CSvcText::Canonical(rawHandle);
     return Run(ETx::Write, [&](CSvcDbConn& db) {
         if (!db.Exec("SELECT 1 FROM users WHERE login_id = ?", {Str(loginId)}).Empty())
-            throw CSvcDbError(SVC_ERR_DUPLICATE, "the id " + std::string(loginId) + " is taken");
+            throw CSvcDbError(SVC_ERR_DUPLICATE, "the id " + loginId + " is taken");
         if (!handle.empty() && !db.Exec("SELECT 1 FROM users WHERE handle = ?", {Str(handle)}).Empty())
-            throw CSvcDbError(SVC_ERR_DUPLICATE, "the handle name " + std::string(handle) + " is taken");
+            throw CSvcDbError(SVC_ERR_DUPLICATE, "the handle name " + handle + " is taken");
         const SvcDbParam handleParam = handle.empty() ? SvcDbParam(nullptr) : Str(handle);
         const SSvcDbRows rows = db.Exec(
             "INSERT INTO users (login_id, pw_hash, handle, created_at) VALUES (?, ?, ?, ?) RETURNING user_no",
@@ -434,10 +436,13 @@ SSvcStatus CSvcStorage::AddUser(std::string_view loginId, std::string_view handl
     });
 }
 
-SSvcStatus CSvcStorage::FindUser(std::string_view loginId, SSvcUser* user) {
+SSvcStatus CSvcStorage::FindUser(std::string_view rawId, SSvcUser* user) {
+    // No stored id breaks the rules for ids (none holds a zero byte, for one).
+    if (!CSvcText::CheckId(rawId)) return {SVC_ERR_NOT_FOUND, "no user with that id"};
+    const std::string loginId = CSvcText::Canonical(rawId);
     return Run(ETx::None, [&](CSvcDbConn& db) {
         const SSvcDbRows rows = db.Exec(std::string(kSelectUser) + " WHERE u.login_id = ?", {Str(loginId)});
-        if (rows.Empty()) throw CSvcDbError(SVC_ERR_NOT_FOUND, "no user with the id " + std::string(loginId));
+        if (rows.Empty()) throw CSvcDbError(SVC_ERR_NOT_FOUND, "no user with the id " + loginId);
         if (user) *user = ReadUser(rows, 0);
     });
 }
@@ -472,13 +477,14 @@ SSvcStatus CSvcStorage::SetDisabled(int32_t userNo, bool disabled) {
     });
 }
 
-SSvcStatus CSvcStorage::SetHandle(int32_t userNo, std::string_view handle) {
-    SSvcStatus st = CSvcText::CheckHandle(handle);
+SSvcStatus CSvcStorage::SetHandle(int32_t userNo, std::string_view rawHandle) {
+    SSvcStatus st = CSvcText::CheckHandle(rawHandle);
     if (!st) return st;
+    const std::string handle = CSvcText::Canonical(rawHandle);
     return Run(ETx::Write, [&](CSvcDbConn& db) {
         if (!db.Exec("SELECT 1 FROM users WHERE handle = ? AND user_no <> ?", {Str(handle), Int(userNo)})
                  .Empty())
-            throw CSvcDbError(SVC_ERR_DUPLICATE, "the handle name " + std::string(handle) + " is taken");
+            throw CSvcDbError(SVC_ERR_DUPLICATE, "the handle name " + handle + " is taken");
         UpdateUser(db, userNo, "UPDATE users SET handle = ? WHERE user_no = ?", {Str(handle)});
     });
 }

@@ -91,6 +91,13 @@ SSvcStatus CSvcText::CheckHost(std::string_view host) {
     return {};
 }
 
+std::string CSvcText::Canonical(std::string_view utf8) {
+    const std::optional<std::string> sjis = CmnUtf8ToSjis(utf8);
+    if (!sjis) return std::string(utf8);
+    const std::optional<std::string> back = CmnSjisToUtf8(*sjis);
+    return back ? *back : std::string(utf8);
+}
+
 void CSvcText::ToField(std::string_view utf8, char* field, size_t fieldSize) {
     if (!field || fieldSize == 0) return;
     std::memset(field, 0, fieldSize);

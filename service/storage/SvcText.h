@@ -32,6 +32,12 @@ public:
     // A host name or address: 1 to kHostMax printable ASCII bytes without spaces.
     static SSvcStatus CheckHost(std::string_view host);
 
+    // The one UTF-8 spelling of a text that clients can send: the text converted to Shift-JIS
+    // and back. Some characters have several UTF-8 forms that Shift-JIS joins (a wave dash
+    // U+301C and a full-width tilde U+FF5E are both 0x8160), and an id or a handle must be
+    // the same whichever way it arrives. A text that does not convert is returned as it is.
+    static std::string Canonical(std::string_view utf8);
+
     // Writes the Shift-JIS form of a UTF-8 text into a zero-terminated record field of
     // fieldSize bytes, zero-filled, cut at a character boundary when it does not fit. A text
     // that does not convert leaves the field empty.

@@ -109,6 +109,13 @@ TEST_F(AccountsTest, AddsUsersWithArgon2idHashesAndChecksLogIns) {
         EXPECT_EQ(st.error, SVC_ERR_BAD_PASSWORD) << w.id << " / " << w.password;
         EXPECT_EQ(st.message, "unknown id or wrong password");
     }
+    // The client sends Shift-JIS, whatever spelling the account was made with.
+    const int32_t wave = Add("a〜b", "pw");
+    EXPECT_TRUE(
+        m_accounts->CheckLogin("a\x81\x60"
+                               "b",
+                               "pw", &no));
+    EXPECT_EQ(no, wave);
     // An id that is no Shift-JIS is simply unknown.
     EXPECT_EQ(m_accounts->CheckLogin("\x81", "x", &no).error, SVC_ERR_BAD_PASSWORD);
 

@@ -262,6 +262,25 @@ TEST_P(StorageTest, RefusesIdsAndHandlesBeyondTheirRecordFields) {
     EXPECT_EQ(m_storage->AddUser("longhandle", "xxxxxxxxxxxxxxxxxxxxxxxx", "h", &no).error, SVC_ERR_INVALID);
 }
 
+TEST_P(StorageTest, MatchesIdsAndHandlesWhicheverWayTheirCharactersAreSpelt) {
+    // A wave dash (U+301C) and a full-width tilde (U+FF5E) are the same Shift-JIS character,
+    // 0x8160, which converts back as the tilde: a client can only ever send that one.
+    const int32_t alice = AddUser("a〜b", "x〜y");
+    SSvcUser u;
+    ASSERT_TRUE(m_storage->FindUser("a～b", &u));
+    EXPECT_EQ(u.userNo, alice);
+    int32_t no = 0;
+    EXPECT_EQ(m_storage->AddUser("a～b", "", "h", &no).error, SVC_ERR_DUPLICATE);
+    const int32_t bob = AddUser("bob");
+    EXPECT_EQ(m_storage->SetHandle(bob, "x～y").error, SVC_ERR_DUPLICATE);
+}
+
+TEST_P(StorageTest, AnIdWithAZeroByteMatchesNobody) {
+    AddUser("alice");
+    SSvcUser u;
+    EXPECT_EQ(m_storage->FindUser(std::string("alice\0x", 7), &u).error, SVC_ERR_NOT_FOUND);
+}
+
 // ---- member details ------------------------------------------------------------------------------------
 
 TEST_P(StorageTest, ProfileUpdateChangesOnlyWhatTheUserMayChange) {
