@@ -16,9 +16,10 @@ die() { echo "pg-test-cluster: $*" >&2; exit 1; }
 
 bin_dir() {
     local dir
-    dir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-    [ -n "$dir" ] && [ -x "$dir/initdb" ] && [ -x "$dir/pg_ctl" ] ||
+    dir=$(find /usr/lib/postgresql -mindepth 2 -maxdepth 2 -name bin -type d 2>/dev/null | sort -V | tail -n 1)
+    if [ -z "$dir" ] || [ ! -x "$dir/initdb" ] || [ ! -x "$dir/pg_ctl" ]; then
         die "no PostgreSQL server found under /usr/lib/postgresql (install the package postgresql)"
+    fi
     echo "$dir"
 }
 
@@ -51,7 +52,7 @@ start() {
         die "initdb failed"
     fi
     local options="-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off"
-    options+=" -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=60"
+    options+=" -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=100"
     if ! as_owner "$owner" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" start \
         >/dev/null 2>&1; then
         cat "$dir/server.log" >&2 || true
