@@ -3,12 +3,15 @@
 # then builds the optimised Release configuration (tests and benchmarks included, as the README
 # builds it) and runs every test again, then runs the concurrency tests (label "tsan") under
 # ThreadSanitizer.
+# The storage tests run against SQLite and against a throw-away PostgreSQL cluster that this
+# script starts first and removes on exit.
 # Installs missing Debian packages first. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-wbn_ensure_packages "${WBN_BUILD_PACKAGES[@]}"
+wbn_ensure_packages "${WBN_BUILD_PACKAGES[@]}" "${WBN_TEST_PACKAGES[@]}"
+wbn_pg_test_cluster_start
 jobs=$(wbn_jobs)
 
 echo "== address + undefined-behaviour sanitizers =="
