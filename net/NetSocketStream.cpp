@@ -97,17 +97,14 @@ bool CNetSocketStream::WaitSocket(short events, int ms) {
 }
 
 int CNetSocketStream::TlsFailure(int code, int osError, bool handshake) {
-    switch (code) {
-        case SSL_ERROR_ZERO_RETURN:
-            return ZELNET_TCP_PEERCLOSED;
-        case SSL_ERROR_SYSCALL:
-            ERR_clear_error();
-            return osError ? osError : ZELNET_TCP_PEERCLOSED;
-        default:
-            break;
-    }
     ERR_clear_error();
-    if (!handshake) return ZELNET_TCP_TLS_RECORD;
+    if (!handshake) {
+        if (code == SSL_ERROR_ZERO_RETURN) return ZELNET_TCP_PEERCLOSED;
+        if (code == SSL_ERROR_SYSCALL) return osError ? osError : ZELNET_TCP_PEERCLOSED;
+        return ZELNET_TCP_TLS_RECORD;
+    }
+    // Whatever ends a handshake early (bytes that are no TLS, or a peer that closes or resets
+    // the connection on reading ours) means the peer does not speak TLS with us.
     const long verify = SSL_get_verify_result(m_ssl);
     if (verify == X509_V_ERR_IP_ADDRESS_MISMATCH || verify == X509_V_ERR_HOSTNAME_MISMATCH) {
         return ZELNET_TCP_TLS_ADDRESS;

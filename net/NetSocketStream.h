@@ -24,7 +24,8 @@ public:
     // Runs the TLS handshake (nothing for plain TCP): as the server with a server context, else
     // as the client, which verifies the server's certificate for host (the dotted address
     // connected to). Waits up to timeoutMs; cancel (may be null) ends it early. 0; 2 on
-    // time-out; 1 when cancelled; 8 when the peer closed; a TLS code (10001-10004) otherwise.
+    // time-out; 1 when cancelled; otherwise 10002 (the peer broke the handshake off or does
+    // not speak TLS), 10003 (untrusted certificate) or 10004 (certificate for another address).
     int Handshake(const CZELNet_TLSContext& tls, const char* host, int timeoutMs,
                   const std::atomic<bool>* cancel);
 
