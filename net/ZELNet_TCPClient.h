@@ -30,7 +30,8 @@ public:
     // handshake time. True when the connection is ready. Otherwise GetLastErrorCode tells why;
     // on time-out (2) the connection is left open for its owner to close.
     bool Connect(const char* host, unsigned short port);
-    // Closes the connection with reason 0.
+    // Closes the connection with reason 0. It waits for a notification under way to return, so
+    // it must not be called while holding a lock the interface's notifications take.
     void Close();
     int GetLastErrorCode() const { return m_channel ? m_channel->GetLastError() : -1; }
     CZELNet_ClientChannelTCP* GetChannel() { return m_channel.get(); }

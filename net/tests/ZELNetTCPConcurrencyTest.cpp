@@ -79,6 +79,10 @@ TEST(ZELNetTCPConcurrency, ClosingWhileOtherThreadsSend) {
     std::atomic<int> sent{0};  // over all rounds
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(tcp->Connect(kHost, server->GetPort()));
+        // The server hears of the connection once it has the client's reply, which may be
+        // after the client is ready.
+        ASSERT_TRUE(
+            log.WaitUntil([&] { return log.connects().size() == static_cast<size_t>(round + 1); }, kWait));
         std::atomic<bool> stop{false};
         const int before = sent;
         std::vector<std::thread> threads;
