@@ -6,7 +6,8 @@
 //  - every message handed out is a header and a payload of at most 1,020,000 bytes, and its
 //    priority is its header's;
 //  - the bytes held for unfinished messages stay within the reader's bound;
-//  - once the reader has reported an error it reports the same error and hands out nothing.
+//  - once the reader has reported an error it reports the same error and hands out nothing;
+//  - a hello or hello reply decodes exactly when it has its size, its address always ending.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "CmnData.h"
 #include "NetFrame.h"
 #include "NetFrameReader.h"
+#include "NetHello.h"
 
 namespace {
 
@@ -40,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(message.Size() >= kNetFrameHeaderSize);
         Check(message.Size() <= kNetFrameHeaderSize + kNetMaxMessage);
         Check((message.Data(0)[4] == 1) == priority);
+        // The handshake payloads are read from such messages as they come.
+        const uint8_t* payload = message.Data(kNetFrameHeaderSize);
+        const int len = message.Size() - kNetFrameHeaderSize;
+        SNetHello hello;
+        SNetHelloReply reply;
+        if (message.Data(0)[5] == NETMSG_HELLO)
+            Check(CNetHello::DecodeHello(payload, len, &hello) == (len == kNetHelloSize));
+        if (message.Data(0)[5] == NETMSG_HELLO_REPLY) {
+            Check(CNetHello::DecodeReply(payload, len, &reply) == (len == kNetHelloReplySize));
+            Check(reply.address[kNetAddressSize - 1] == '\0');
+        }
         return true;
     };
     for (size_t at = 0; at < length; at += piece) {
