@@ -17,6 +17,7 @@ wbn_ensure_packages() {
 
 # Everything the libraries, tests, benchmarks and tools need to build.
 WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+    libssl-dev
     clang libclang-rt-14-dev
     qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic fonts-noto-cjk
     libsqlite3-dev libsodium-dev libpq-dev)

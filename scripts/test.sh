@@ -2,7 +2,8 @@
 # Builds everything with AddressSanitizer + UndefinedBehaviorSanitizer and runs every test,
 # then builds the optimised Release configuration (tests and benchmarks included, as the README
 # builds it) and runs every test again, then runs the concurrency tests (label "tsan") under
-# ThreadSanitizer.
+# ThreadSanitizer. Tests labelled "slow" (the network's real 15 s / 45 s time-outs, about a
+# minute of waiting) run once, in the Release pass, beside the other tests.
 # The storage tests run against SQLite and against a throw-away PostgreSQL cluster that this
 # script starts first and removes on exit.
 # Installs missing Debian packages first. Exits non-zero on any failure.
@@ -21,7 +22,7 @@ cmake --build build-asan -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j "$jobs")
+(cd build-asan && ctest --output-on-failure -j "$jobs" -LE slow)
 echo "   (${SECONDS} s so far)"
 
 echo "== release (optimised; the compiler warns differently at -O3) =="
