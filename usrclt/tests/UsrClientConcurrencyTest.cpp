@@ -109,12 +109,14 @@ TEST(UsrClientConcurrency, LogoutEndsALoginInProgress) {
     EXPECT_TRUE(silent.WaitUntil([&] { return silent.Open() == 0; }));
 }
 
-// The service streams data; Logout on another thread: no delivery runs after it returns.
+// The service streams data; Logout on another thread: no delivery runs once it has returned.
 TEST(UsrClientConcurrency, NoDeliveryAfterLogoutReturns) {
     CFakeService service;
     std::atomic<bool> streaming{true};
     std::thread streamer;
     service.SetHandler([&](CFakeService::CConn& conn, const UsrBytes& form) {
+        // A service that keeps the connection after LOGOUT: the client closes it after a while.
+        if (CUsrProtocol::DecodeLogout(form.data(), static_cast<int>(form.size()))) return true;
         SUsrServiceData data;
         if (!CUsrProtocol::DecodeServiceData(form.data(), static_cast<int>(form.size()), &data)) return false;
         streamer = std::thread([&conn, &streaming] {
@@ -128,12 +130,15 @@ TEST(UsrClientConcurrency, NoDeliveryAfterLogoutReturns) {
     CTestClient client(service.Port());
     std::atomic<bool> loggedOut{false};
     std::atomic<int> late{0};
+    // Slow deliveries, so that Logout comes while one runs; none may still run once it returns.
     client.onData = [&](const std::string&) {
+        if (loggedOut) ++late;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (loggedOut) ++late;
     };
     ASSERT_TRUE(client.Login("alice", "secret"));
     ASSERT_TRUE(client.SendServiceData("go", 2));
-    ASSERT_TRUE(client.WaitData(50));
+    ASSERT_TRUE(client.WaitData(20));
     std::thread other([&] {
         client.Logout();
         loggedOut = true;

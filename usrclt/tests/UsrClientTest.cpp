@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -297,9 +298,9 @@ TEST(UsrClient, AWaitingCallFromADeliveryIsRefused) {
     CFakeService service;
     CTestClient client(service.Port());
     ASSERT_TRUE(client.Login("alice", "secret"));
-    bool refused = false;
-    int error = 0;
-    bool sent = false;
+    std::atomic<bool> refused{false};
+    std::atomic<int> error{0};
+    std::atomic<bool> sent{false};
     client.onData = [&](const std::string&) {
         refused = !client.RoomIn(nullptr, 0, nullptr);
         error = client.GetLastErrorCode();
@@ -307,7 +308,7 @@ TEST(UsrClient, AWaitingCallFromADeliveryIsRefused) {
     };
     ASSERT_TRUE(client.SendServiceData("echo", 4));
     ASSERT_TRUE(client.WaitData(1));
-    ASSERT_TRUE(service.WaitUntil([&] { return service.ServiceData().size() == 2; }));
+    ASSERT_TRUE(service.WaitUntil([&] { return sent && service.ServiceData().size() == 2; }));
     EXPECT_TRUE(refused);
     EXPECT_EQ(error, ZELUSRCLT_STATE);
     EXPECT_TRUE(sent);
