@@ -144,8 +144,10 @@ int CUsrConnection::SendForm(const UsrBytes& form) {
 
 void CUsrConnection::SetKeepAlive(uint32_t ms) {
     {
+        // The interval comes from the service: kept within reason, so that neither a flood of
+        // keep-alives nor a silence limit beyond the tick's range can follow from it.
         std::lock_guard<std::mutex> guard(m_tickLock);
-        m_keepAliveMs = ms;
+        m_keepAliveMs = ms == 0 ? 0 : std::clamp<uint32_t>(ms, kMinKeepAliveMs, kMaxKeepAliveMs);
     }
     m_lastReceived = CmnGetTick();
     m_tickWake.notify_all();

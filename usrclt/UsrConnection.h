@@ -45,8 +45,10 @@ public:
     // Sends one form: 0 or the error (the connection's own once it has one).
     int SendForm(const UsrBytes& form);
     // From now on: a keep-alive whenever nothing was sent for ms, and the close with 2 when
-    // nothing arrived for 3 x ms. 0 stops both.
+    // nothing arrived for 3 x ms. 0 stops both; other values are taken within 100 ms - 600 s.
     void SetKeepAlive(uint32_t ms);
+    static constexpr uint32_t kMinKeepAliveMs = 100;
+    static constexpr uint32_t kMaxKeepAliveMs = 600000;
     // Records error (unless one is recorded) and ends the connection; any thread, never waits.
     void Fail(int error);
     // Ends a connection that is still opening (11008) or running (0).
