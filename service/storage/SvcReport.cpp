@@ -4,12 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "CmnBytes.h"
-
 namespace {
-
-constexpr size_t kSwapped32[] = {0, 16, 20, 24, 40, 44};
-constexpr size_t kFirstStat = 48;
 
 uint16_t Clamp16(int64_t v) {
     return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF));
@@ -23,11 +18,6 @@ int32_t Clamp32(int64_t v) {
 // A parameter: 1 to 10000 when it holds a value, so that 0 can mean none.
 uint16_t Param(int64_t v) {
     return static_cast<uint16_t>(std::clamp<int64_t>(v, 1, 10000));
-}
-
-bool Is16(size_t offset) {
-    return offset == 4 || offset == 6 || offset == 28 || (offset >= 32 && offset <= 38) ||
-           (offset >= kFirstStat && offset < kFirstStat + 2 * RS_COUNT);
 }
 
 // Part over whole, scaled (10000: hundredths of a per cent; 100: an average x 100), truncated;
@@ -103,42 +93,4 @@ void CSvcReport::ComputeYaku(int64_t games, const int64_t counters[REPORTYAKU_CO
     out->count[1] = static_cast<uint16_t>(g >> 16);
     for (int i = 2; i <= REPORTYAKU_MULTI; ++i)
         out->count[i] = Clamp16(counters ? counters[i] : 0);
-}
-
-bool CSvcReport::ConvertHtoN(const stWBNSVC_REPORT* src, void* out, int outSize) {
-    if (!src || !out || outSize < kSize) return false;
-    auto* b = static_cast<uint8_t*>(out);
-    std::memcpy(b, src, sizeof *src);
-    const auto* h = reinterpret_cast<const uint8_t*>(src);
-    for (size_t at : kSwapped32) {
-        uint32_t v = 0;
-        std::memcpy(&v, h + at, 4);
-        CmnPutBe32(b + at, v);
-    }
-    for (size_t at = 4; at < kFirstStat + 2 * RS_COUNT; at += 2) {
-        if (!Is16(at)) continue;
-        uint16_t v = 0;
-        std::memcpy(&v, h + at, 2);
-        CmnPutBe16(b + at, v);
-    }
-    return true;
-}
-
-bool CSvcReport::ConvertNtoH(const void* data, int len, stWBNSVC_REPORT* dst) {
-    if (!data || !dst || len < kSize) return false;
-    const auto* b = static_cast<const uint8_t*>(data);
-    stWBNSVC_REPORT r;
-    auto* h = reinterpret_cast<uint8_t*>(&r);
-    std::memcpy(h, b, sizeof r);
-    for (size_t at : kSwapped32) {
-        const uint32_t v = CmnGetBe32(b + at);
-        std::memcpy(h + at, &v, 4);
-    }
-    for (size_t at = 4; at < kFirstStat + 2 * RS_COUNT; at += 2) {
-        if (!Is16(at)) continue;
-        const uint16_t v = CmnGetBe16(b + at);
-        std::memcpy(h + at, &v, 2);
-    }
-    *dst = r;
-    return true;
 }

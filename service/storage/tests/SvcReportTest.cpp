@@ -17,31 +17,6 @@ stWBNSVC_REPORT Patterned() {
     return r;
 }
 
-TEST(SvcReport, SwapsExactlyTheNumbersOfTheNetworkForm) {
-    const stWBNSVC_REPORT r = Patterned();
-    std::vector<uint8_t> net(120);
-    ASSERT_TRUE(CSvcReport::ConvertHtoN(&r, net.data(), 120));
-    // In host (little-endian) order byte i holds i + 1; swapped fields show them reversed.
-    std::vector<uint8_t> want(120);
-    for (size_t i = 0; i < 120; ++i)
-        want[i] = static_cast<uint8_t>(i + 1);
-    for (size_t at : {0, 16, 20, 24, 40, 44})
-        std::reverse(want.begin() + static_cast<long>(at), want.begin() + static_cast<long>(at) + 4);
-    for (size_t at : {4, 6, 28, 32, 34, 36, 38})
-        std::swap(want[at], want[at + 1]);
-    for (size_t at = 48; at <= 92; at += 2)
-        std::swap(want[at], want[at + 1]);
-    EXPECT_EQ(net, want);
-
-    stWBNSVC_REPORT back;
-    ASSERT_TRUE(CSvcReport::ConvertNtoH(net.data(), 120, &back));
-    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
-
-    EXPECT_FALSE(CSvcReport::ConvertHtoN(&r, net.data(), 119));
-    EXPECT_FALSE(CSvcReport::ConvertNtoH(net.data(), 119, &back));
-    EXPECT_FALSE(CSvcReport::ConvertHtoN(nullptr, net.data(), 120));
-}
-
 TEST(SvcReport, NoGamesLeaveEveryFigureEmpty) {
     stWBNSVC_REPORT r = Patterned();
     CSvcReport::Compute(SSvcReportSums{}, 0, 5, &r);

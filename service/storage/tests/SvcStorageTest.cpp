@@ -8,6 +8,7 @@
 
 #include "SvcDbPg.h"
 #include "SvcMemberDetail.h"
+#include "SvcMsgReport.h"
 #include "SvcSchema.h"
 #include "SvcStorage.h"
 #include "SvcText.h"
@@ -45,9 +46,10 @@ std::vector<uint8_t> Bytes(const void* p, size_t n) {
 }
 
 std::vector<uint8_t> NetReport(const stWBNSVC_REPORT& r) {
-    std::vector<uint8_t> out(120);
-    EXPECT_TRUE(CSvcReport::ConvertHtoN(&r, out.data(), static_cast<int>(out.size())));
-    return out;
+    CCmnData out;
+    EXPECT_TRUE(SvcMsg_Encode(r, &out));
+    return out.Size() > 0 ? std::vector<uint8_t>(out.Data(), out.Data() + out.Size())
+                          : std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> Picture(std::initializer_list<uint8_t> magic, size_t size, uint8_t fill) {
