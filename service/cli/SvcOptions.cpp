@@ -140,7 +140,8 @@ bool CSvcOptions::Parse(const std::vector<std::string>& args, SSvcOptions* optio
         if (reader.SawHandle()) return reader.Fail("--handle belongs to 'user add'");
     } else {
         if (words[0] != "user") return reader.Fail("unknown command '" + words[0] + "' (see --help)");
-        if (words.size() < 2) return reader.Fail("'user' needs a command: add, passwd, disable, enable, list or face");
+        if (words.size() < 2)
+            return reader.Fail("'user' needs a command: add, passwd, disable, enable, list or face");
         const std::string& verb = words[1];
         size_t wanted = 3;
         if (verb == "add") {

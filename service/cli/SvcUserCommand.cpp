@@ -22,7 +22,8 @@ int CSvcUserCommand::Run(const SSvcOptions& options, std::istream& in, std::ostr
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
-        err << "wbn-svcd: cannot create the data directory " << options.dataDir << ": " << ec.message() << '\n';
+        err << "wbn-svcd: cannot create the data directory " << options.dataDir << ": " << ec.message()
+            << '\n';
         return 2;
     }
     SSvcStatus st;

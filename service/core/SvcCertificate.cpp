@@ -119,9 +119,11 @@ bool CSvcCertificate::MakeSelfSigned(const std::vector<std::string>& names, int 
     X509_NAME* subject = X509_get_subject_name(cert.get());
     ok = ok &&
          X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
-                                    reinterpret_cast<const unsigned char*>("Tumvar service"), -1, -1, 0) == 1 &&
+                                    reinterpret_cast<const unsigned char*>("Tumvar service"), -1, -1,
+                                    0) == 1 &&
          X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
-                                    reinterpret_cast<const unsigned char*>(names[0].c_str()), -1, -1, 0) == 1 &&
+                                    reinterpret_cast<const unsigned char*>(names[0].c_str()), -1, -1,
+                                    0) == 1 &&
          X509_set_issuer_name(cert.get(), subject) == 1;
     if (!ok) return Fail(error, "cannot fill in the certificate");
 
@@ -143,7 +145,8 @@ bool CSvcCertificate::MakeSelfSigned(const std::vector<std::string>& names, int 
          AddExtension(cert.get(), &ctx, NID_subject_key_identifier, "hash") &&
          AddExtension(cert.get(), &ctx, NID_subject_alt_name, alt);
     if (!ok) return Fail(error, "cannot add the certificate's names");
-    if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0) return Fail(error, "cannot sign the certificate");
+    if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0)
+        return Fail(error, "cannot sign the certificate");
 
     BioPtr certBio(BIO_new(BIO_s_mem()));
     BioPtr keyBio(BIO_new(BIO_s_mem()));
@@ -197,7 +200,8 @@ bool CSvcCertificate::Fingerprint(const std::string& certPem, std::string* finge
     if (!cert) return Fail(error, "no certificate in PEM form");
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (X509_digest(cert.get(), EVP_sha256(), md, &len) != 1) return Fail(error, "cannot digest the certificate");
+    if (X509_digest(cert.get(), EVP_sha256(), md, &len) != 1)
+        return Fail(error, "cannot digest the certificate");
     std::string out;
     char hex[4];
     for (unsigned int i = 0; i < len; ++i) {
@@ -208,7 +212,8 @@ bool CSvcCertificate::Fingerprint(const std::string& certPem, std::string* finge
     return true;
 }
 
-bool CSvcCertificate::FingerprintOfFile(const std::string& path, std::string* fingerprint, std::string* error) {
+bool CSvcCertificate::FingerprintOfFile(const std::string& path, std::string* fingerprint,
+                                        std::string* error) {
     std::string pem;
     if (!ReadFile(path, &pem)) return Fail(error, "cannot read " + path);
     if (!Fingerprint(pem, fingerprint, error)) return Fail(error, "no certificate in " + path);
@@ -220,7 +225,8 @@ std::vector<std::string> CSvcCertificate::Names(const std::string& certPem) {
     BioPtr bio(BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size())));
     X509Ptr cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     if (!cert) return names;
-    auto* alts = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert.get(), NID_subject_alt_name, nullptr, nullptr));
+    auto* alts =
+        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert.get(), NID_subject_alt_name, nullptr, nullptr));
     if (!alts) return names;
     for (int i = 0; i < sk_GENERAL_NAME_num(alts); ++i) {
         const GENERAL_NAME* g = sk_GENERAL_NAME_value(alts, i);
@@ -233,7 +239,8 @@ std::vector<std::string> CSvcCertificate::Names(const std::string& certPem) {
             char text[INET6_ADDRSTRLEN] = {};
             const int len = ASN1_STRING_length(s);
             const int family = len == 4 ? AF_INET : len == 16 ? AF_INET6 : 0;
-            if (family && inet_ntop(family, ASN1_STRING_get0_data(s), text, sizeof text)) names.emplace_back(text);
+            if (family && inet_ntop(family, ASN1_STRING_get0_data(s), text, sizeof text))
+                names.emplace_back(text);
         }
     }
     GENERAL_NAMES_free(alts);

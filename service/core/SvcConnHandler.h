@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "NetFrame.h"
-
 class CSvcConnection;
 
 // What the service does with its connections. Calls for one connection never overlap and come
@@ -15,10 +13,10 @@ public:
 
     // The TLS handshake is done; the connection may be used.
     virtual void OnConnOpen(const std::shared_ptr<CSvcConnection>& conn) = 0;
-    // One complete message (keep-alives and pings are answered below this). payload holds len
-    // bytes, valid during the call only.
-    virtual void OnConnMessage(const std::shared_ptr<CSvcConnection>& conn, const SNetFrameHeader& header,
-                               const uint8_t* payload, int len) = 0;
+    // One complete data message (keep-alives and pings are dealt with below this): len bytes,
+    // at least one, valid during the call only.
+    virtual void OnConnMessage(const std::shared_ptr<CSvcConnection>& conn, const uint8_t* payload,
+                               int len) = 0;
     // The connection ended, with the first reason given (ESvcCloseReason).
     virtual void OnConnClosed(const std::shared_ptr<CSvcConnection>& conn, int reason) = 0;
 };

@@ -11,8 +11,8 @@ public:
     bool Take(int64_t nowMs);
 
 private:
-    int64_t m_capacity;     // in thousandths of a token
+    int64_t m_capacity;  // in thousandths of a token
     int64_t m_perSecond;
-    int64_t m_tokens;       // in thousandths of a token
+    int64_t m_tokens;  // in thousandths of a token
     int64_t m_lastMs = -1;
 };

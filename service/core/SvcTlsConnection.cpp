@@ -66,8 +66,9 @@ void CSvcTlsConnection::OnHandshake(const asio::error_code& ec) {
 }
 
 void CSvcTlsConnection::ReadMore() {
-    m_stream.async_read_some(asio::buffer(m_readBuf.get(), kReadSize),
-                             [self = shared_from_this()](const asio::error_code& ec, size_t n) { self->OnRead(ec, n); });
+    m_stream.async_read_some(
+        asio::buffer(m_readBuf.get(), kReadSize),
+        [self = shared_from_this()](const asio::error_code& ec, size_t n) { self->OnRead(ec, n); });
 }
 
 void CSvcTlsConnection::OnRead(const asio::error_code& ec, size_t n) {
@@ -80,9 +81,9 @@ void CSvcTlsConnection::OnRead(const asio::error_code& ec, size_t n) {
     }
     m_lastRecvMs = NowMs();
     int violation = 0;
-    const int err = m_reader.Feed(m_readBuf.get(), static_cast<int>(n), nullptr,
-                                  [this, &violation](bool priority, const CCmnData& message) {
-                                      return OnMessage(priority, message, &violation);
+    const int err = m_reader.Feed(m_readBuf.get(), static_cast<int>(n),
+                                  [this, &violation](int type, const uint8_t* payload, int len) {
+                                      return OnMessage(type, payload, len, &violation);
                                   });
     // A close asked for while the messages were handled runs next, with its own reason.
     if (m_closed || m_closing.load()) return;
@@ -102,9 +103,9 @@ void CSvcTlsConnection::OnRead(const asio::error_code& ec, size_t n) {
     ReadMore();
 }
 
-bool CSvcTlsConnection::OnMessage(bool priority, const CCmnData& message, int* violation) {
+bool CSvcTlsConnection::OnMessage(int type, const uint8_t* payload, int len, int* violation) {
     if (m_closed || m_closing.load()) return false;
-    if (message.Size() > m_limits.maxMessageBytes) {
+    if (len + kNetFrameHeaderSize > m_limits.maxMessageBytes) {
         *violation = SVC_CLOSE_OVERSIZED;
         return false;
     }
@@ -112,27 +113,15 @@ bool CSvcTlsConnection::OnMessage(bool priority, const CCmnData& message, int* v
         *violation = SVC_CLOSE_FLOOD;
         return false;
     }
-    SNetFrameHeader header;
-    if (message.Size() < kNetFrameHeaderSize || CNetFrame::DecodeHeader(message.Data(), &header) != 0) {
-        *violation = SVC_CLOSE_PROTOCOL;
-        return false;
-    }
-    const uint8_t* payload = message.Data(kNetFrameHeaderSize);
-    const int len = message.Size() - kNetFrameHeaderSize;
-    switch (header.type) {
-        case NETMSG_KEEPALIVE:
-        case NETMSG_PING_ANSWER:
-            return true;
+    switch (type) {
+        case NETMSG_DATA:
+            m_handler.OnConnMessage(shared_from_this(), payload, len);
+            return !m_closed && !m_closing.load();
         case NETMSG_PING:
-            if (len != 0) {
-                *violation = SVC_CLOSE_PROTOCOL;
-                return false;
-            }
             Send(NETMSG_PING_ANSWER, nullptr, 0);
             return true;
-        default:
-            m_handler.OnConnMessage(shared_from_this(), header, payload, len);
-            return !m_closed && !m_closing.load();
+        default:  // keep-alives and ping answers only count as traffic
+            return true;
     }
 }
 
@@ -140,15 +129,16 @@ bool CSvcTlsConnection::Send(int type, const void* data, int len) {
     if (m_closing.load()) return false;
     std::vector<uint8_t> frames;
     frames.reserve(static_cast<size_t>(len + kNetFrameHeaderSize * (len / kNetFrameMaxPayload + 1)));
-    const bool priority = type == NETMSG_KEEPALIVE;
+    const bool priority = type == NETMSG_KEEPALIVE || type == NETMSG_PING;
     const int err = CNetFrame::EncodeMessage(type, data, len, priority, false, nullptr,
                                              [&frames](const uint8_t* frame, int n) {
                                                  frames.insert(frames.end(), frame, frame + n);
                                                  return true;
                                              });
     if (err) return false;
-    asio::post(m_stream.get_executor(),
-               [self = shared_from_this(), frames = std::move(frames)]() mutable { self->Enqueue(std::move(frames)); });
+    asio::post(m_stream.get_executor(), [self = shared_from_this(), frames = std::move(frames)]() mutable {
+        self->Enqueue(std::move(frames));
+    });
     return true;
 }
 
@@ -179,13 +169,16 @@ void CSvcTlsConnection::WriteMore() {
     }
     std::vector<asio::const_buffer> buffers;
     buffers.reserve(m_writing.size());
-    for (const std::vector<uint8_t>& b : m_writing) buffers.emplace_back(asio::buffer(b));
-    asio::async_write(m_stream, buffers,
-                      [self = shared_from_this()](const asio::error_code& ec, size_t) { self->OnWritten(ec); });
+    for (const std::vector<uint8_t>& b : m_writing)
+        buffers.emplace_back(asio::buffer(b));
+    asio::async_write(m_stream, buffers, [self = shared_from_this()](const asio::error_code& ec, size_t) {
+        self->OnWritten(ec);
+    });
 }
 
 void CSvcTlsConnection::OnWritten(const asio::error_code& ec) {
-    for (const std::vector<uint8_t>& b : m_writing) m_queuedBytes -= static_cast<int64_t>(b.size());
+    for (const std::vector<uint8_t>& b : m_writing)
+        m_queuedBytes -= static_cast<int64_t>(b.size());
     m_writing.clear();
     if (m_closed) return;
     if (ec) {
@@ -217,7 +210,8 @@ void CSvcTlsConnection::OnTimer(const asio::error_code& ec) {
         }
     } else {
         if (!m_authenticated && m_authFlag.load()) m_authenticated = true;
-        if ((!m_authenticated && now >= m_limits.authTimeoutMs) || now - m_lastRecvMs >= m_limits.idleTimeoutMs) {
+        if ((!m_authenticated && now >= m_limits.authTimeoutMs) ||
+            now - m_lastRecvMs >= m_limits.idleTimeoutMs) {
             CloseNow(SVC_CLOSE_TIMEOUT);
             return;
         }
@@ -271,8 +265,8 @@ void CSvcTlsConnection::CloseNow(int reason) {
     m_queue.clear();
     if (reason >= SVC_CLOSE_OVERSIZED && reason != SVC_CLOSE_SHUTDOWN && reason != SVC_CLOSE_REPLACED &&
         reason != SVC_CLOSE_TLS) {
-        CSvcLog::Warn("connection " + std::to_string(m_id) + " from " + m_peer + " closed: " +
-                      SvcCloseReasonText(reason));
+        CSvcLog::Warn("connection " + std::to_string(m_id) + " from " + m_peer +
+                      " closed: " + SvcCloseReasonText(reason));
     }
     if (m_open) m_handler.OnConnClosed(shared_from_this(), reason);
     if (m_onGone) m_onGone(m_id);

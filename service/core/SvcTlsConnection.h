@@ -11,18 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "NetFrameReader.h"
 #include "SvcConnHandler.h"
 #include "SvcConnection.h"
 #include "SvcLimits.h"
 #include "SvcRateLimit.h"
+#include "UsrStreamReader.h"
 
-// One client connection of the service: TLS over TCP, carrying the frames of the TCP transport
-// (16-byte headers, messages of up to 255 chunks). Everything it does runs on its own strand of
+// One client connection of the service: TLS over TCP, carrying the frames of the user-service
+// protocol (usrclt/PROTOCOL.md: the transport's 16-byte headers, no hello, data messages,
+// keep-alives and pings). Everything it does runs on its own strand of
 // the I/O threads: the handshake, reading and reassembling frames, handing complete messages
 // to the handler, writing queued frames (numbered as they leave), keep-alives and the limits
 // of SSvcLimits, whose breach closes this connection and no other.
-class CSvcTlsConnection final : public CSvcConnection, public std::enable_shared_from_this<CSvcTlsConnection> {
+class CSvcTlsConnection final : public CSvcConnection,
+                                public std::enable_shared_from_this<CSvcTlsConnection> {
 public:
     using Stream = asio::ssl::stream<asio::ip::tcp::socket>;
     using Clock = std::chrono::steady_clock;
@@ -51,7 +53,7 @@ private:
     void ReadMore();
     void OnRead(const asio::error_code& ec, size_t n);
     // One complete message; false (with *violation set when a limit was broken) stops reading.
-    bool OnMessage(bool priority, const CCmnData& message, int* violation);
+    bool OnMessage(int type, const uint8_t* payload, int len, int* violation);
     void Enqueue(std::vector<uint8_t> frames);
     void WriteMore();
     void OnWritten(const asio::error_code& ec);
@@ -69,7 +71,7 @@ private:
     std::function<void(uint64_t)> m_onGone;
     std::string m_peer;
 
-    CNetFrameReader m_reader;
+    CUsrStreamReader m_reader;
     std::unique_ptr<uint8_t[]> m_readBuf;
     std::deque<std::vector<uint8_t>> m_queue;
     std::vector<std::vector<uint8_t>> m_writing;
@@ -80,8 +82,8 @@ private:
     const Clock::time_point m_start;
     int64_t m_lastRecvMs = 0;
     int64_t m_lastSendMs = 0;
-    bool m_open = false;      // handshake done, handler told
-    bool m_closed = false;    // on the strand: CloseNow ran
+    bool m_open = false;    // handshake done, handler told
+    bool m_closed = false;  // on the strand: CloseNow ran
     bool m_authenticated = false;
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_authFlag{false};

@@ -41,9 +41,10 @@ struct CSvcTlsServer::SImpl {
 };
 
 void CSvcTlsServer::SImpl::Accept() {
-    acceptor->async_accept(asio::make_strand(io), [this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-        OnAccepted(ec, std::move(socket));
-    });
+    acceptor->async_accept(asio::make_strand(io),
+                           [this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+                               OnAccepted(ec, std::move(socket));
+                           });
 }
 
 void CSvcTlsServer::SImpl::OnAccepted(const asio::error_code& ec, asio::ip::tcp::socket socket) {
@@ -127,7 +128,9 @@ bool CSvcTlsServer::Start(const SSvcServerConfig& config, std::string* error) {
     if (!ec) acc.bind(endpoint, ec);
     if (!ec) acc.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        if (error) *error = "cannot listen on " + config.host + ":" + std::to_string(config.port) + ": " + ec.message();
+        if (error)
+            *error =
+                "cannot listen on " + config.host + ":" + std::to_string(config.port) + ": " + ec.message();
         m->acceptor.reset();
         m->retry.reset();
         return false;
@@ -175,7 +178,8 @@ void CSvcTlsServer::Stop() {
         impl->acceptor->close(ignored);
         impl->retry->cancel();
     });
-    for (const auto& conn : open) conn->Close(SVC_CLOSE_SHUTDOWN);
+    for (const auto& conn : open)
+        conn->Close(SVC_CLOSE_SHUTDOWN);
     open.clear();
     {
         std::unique_lock<std::mutex> lock(m->mutex);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 CSvcWorkPool::CSvcWorkPool(int threads) {
-    for (int i = 0; i < std::max(threads, 1); ++i) m_threads.emplace_back([this] { Run(); });
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        m_threads.emplace_back([this] { Run(); });
 }
 
 CSvcWorkPool::~CSvcWorkPool() {

@@ -14,11 +14,12 @@ SSvcOptions Parse(const std::vector<std::string>& args) {
 }  // namespace
 
 TEST(SvcOptions, ServiceOptions) {
-    const SSvcOptions o =
-        Parse({"--listen", "0.0.0.0:7000", "--data", "/srv/d", "--db", "postgresql://u@h/db", "--tls-cert", "c.pem",
-               "--tls-key", "k.pem", "--salons", "s.conf", "--fast", "--io-threads", "3", "--work-threads", "4",
-               "--min-version", "0.2.0", "--update-url", "https://x/", "--update-notice", "n.txt", "--notice",
-               "hello.txt", "--public-host", "mj.example"});
+    const SSvcOptions o = Parse(
+        {"--listen",   "0.0.0.0:7000",  "--data",     "/srv/d",          "--db",     "postgresql://u@h/db",
+         "--tls-cert", "c.pem",         "--tls-key",  "k.pem",           "--salons", "s.conf",
+         "--fast",     "--io-threads",  "3",          "--work-threads",  "4",        "--min-version",
+         "0.2.0",      "--update-url",  "https://x/", "--update-notice", "n.txt",    "--notice",
+         "hello.txt",  "--public-host", "mj.example"});
     EXPECT_EQ(o.command, ESvcCommand::Serve);
     EXPECT_EQ(o.listenHost, "0.0.0.0");
     EXPECT_EQ(o.listenPort, 7000);
@@ -61,10 +62,14 @@ TEST(SvcOptions, ListenAddresses) {
         const char* host;
         int port;
     } cases[] = {
-        {"127.0.0.1:0", true, "127.0.0.1", 0},     {"[::1]:7000", true, "::1", 7000},
-        {"localhost:65535", true, "localhost", 65535}, {"127.0.0.1", false, "", 0},
-        {"127.0.0.1:65536", false, "", 0},          {":7000", false, "", 0},
-        {"::1:7000", false, "", 0},                  {"[::1]7000", false, "", 0},
+        {"127.0.0.1:0", true, "127.0.0.1", 0},
+        {"[::1]:7000", true, "::1", 7000},
+        {"localhost:65535", true, "localhost", 65535},
+        {"127.0.0.1", false, "", 0},
+        {"127.0.0.1:65536", false, "", 0},
+        {":7000", false, "", 0},
+        {"::1:7000", false, "", 0},
+        {"[::1]7000", false, "", 0},
         {"1.2.3.4:70x", false, "", 0},
     };
     for (const auto& c : cases) {

@@ -101,8 +101,8 @@ TEST_F(SvcUserCommandTest, FacePictures) {
 TEST_F(SvcUserCommandTest, AnUnusableDatabaseIsStatusTwo) {
     SSvcOptions o;
     std::string error;
-    ASSERT_TRUE(CSvcOptions::Parse({"user", "list", "--data", m_dir, "--db", "sqlite:" + m_dir + "/no/such/dir/x.db"},
-                                   &o, &error));
+    ASSERT_TRUE(CSvcOptions::Parse(
+        {"user", "list", "--data", m_dir, "--db", "sqlite:" + m_dir + "/no/such/dir/x.db"}, &o, &error));
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(CSvcUserCommand::Run(o, in, out, err), 2);

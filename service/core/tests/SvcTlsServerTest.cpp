@@ -30,8 +30,8 @@ public:
         ++m_opened;
         m_changed.notify_all();
     }
-    void OnConnMessage(const std::shared_ptr<CSvcConnection>& conn, const SNetFrameHeader& header,
-                       const uint8_t* payload, int len) override {
+    void OnConnMessage(const std::shared_ptr<CSvcConnection>& conn, const uint8_t* payload,
+                       int len) override {
         const std::string text(reinterpret_cast<const char*>(payload), static_cast<size_t>(len));
         if (text == "work") {
             conn->BeginWork();  // never ended
@@ -40,9 +40,10 @@ public:
             conn->Send(NETMSG_DATA, payload, len);
         } else if (text == "flood me") {
             const Bytes block(4000, 7);
-            for (int i = 0; i < 200; ++i) conn->Send(NETMSG_DATA, block.data(), 4000);
+            for (int i = 0; i < 200; ++i)
+                conn->Send(NETMSG_DATA, block.data(), 4000);
         } else {
-            conn->Send(header.type, payload, len);
+            conn->Send(NETMSG_DATA, payload, len);
         }
     }
     void OnConnClosed(const std::shared_ptr<CSvcConnection>& conn, int reason) override {
@@ -71,7 +72,9 @@ private:
 
 class SvcTlsServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {}); }
+    void SetUp() override {
+        CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {});
+    }
     void TearDown() override {
         m_server.reset();
         CSvcLog::SetSink({});
@@ -85,7 +88,9 @@ protected:
         std::string error;
         ASSERT_TRUE(m_server->Start(config, &error)) << error;
     }
-    std::unique_ptr<CRawPeer> Connect() { return CRawPeer::Connect(m_server->GetPort(), CTestPki::ClientTLS().get()); }
+    std::unique_ptr<CRawPeer> Connect() {
+        return CRawPeer::Connect(m_server->GetPort(), CTestPki::ClientTLS().get());
+    }
 
     // Sends a data message and expects it back whole.
     static void ExpectEcho(CRawPeer& peer, const Bytes& payload) {
@@ -110,7 +115,8 @@ TEST_F(SvcTlsServerTest, MessagesTravelBothWaysInNumberedFramesAndPingsAreAnswer
     ASSERT_TRUE(peer);
     ExpectEcho(*peer, Text("hello"));
     Bytes big(9001);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7);
     ExpectEcho(*peer, big);  // three frames each way
 
     ASSERT_TRUE(peer->SendMessage(NETMSG_PING, {}, true, false, nullptr));
@@ -176,7 +182,8 @@ TEST_F(SvcTlsServerTest, TooManyOutstandingRequestsDisconnect) {
     StartServer(limits);
     auto peer = Connect();
     ASSERT_TRUE(peer);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(peer->SendMessage(NETMSG_DATA, Text("work"), false, false, nullptr));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(peer->SendMessage(NETMSG_DATA, Text("work"), false, false, nullptr));
     EXPECT_TRUE(peer->WaitClosed(10000));
     EXPECT_EQ(m_handler.WaitClosed(1), std::vector<int>{SVC_CLOSE_OUTSTANDING});
 }
@@ -191,14 +198,22 @@ TEST_F(SvcTlsServerTest, AClientThatDoesNotReadIsDisconnected) {
     EXPECT_EQ(m_handler.WaitClosed(1), std::vector<int>{SVC_CLOSE_SLOW_READER});
 }
 
-TEST_F(SvcTlsServerTest, BrokenFramingDisconnects) {
+TEST_F(SvcTlsServerTest, BrokenFramingAndForeignMessageTypesDisconnect) {
     StartServer();
-    auto peer = Connect();
-    ASSERT_TRUE(peer);
-    Bytes junk(16, 0xEE);
-    ASSERT_TRUE(peer->Write(junk));
-    EXPECT_TRUE(peer->WaitClosed(10000));
+    auto junk = Connect();
+    auto hello = Connect();
+    auto empty = Connect();
+    ASSERT_TRUE(junk && hello && empty);
+    ASSERT_TRUE(junk->Write(Bytes(16, 0xEE)));
+    EXPECT_TRUE(junk->WaitClosed(10000));
     EXPECT_EQ(m_handler.WaitClosed(1), std::vector<int>{SVC_CLOSE_MAGIC});
+    // The transport's hello has no place in this protocol, nor has an empty data message.
+    ASSERT_TRUE(hello->SendMessage(NETMSG_HELLO_REPLY, Bytes(112), true, false, nullptr));
+    EXPECT_TRUE(hello->WaitClosed(10000));
+    ASSERT_TRUE(empty->SendMessage(NETMSG_DATA, {}, false, false, nullptr));
+    EXPECT_TRUE(empty->WaitClosed(10000));
+    EXPECT_EQ(m_handler.WaitClosed(3),
+              (std::vector<int>{SVC_CLOSE_MAGIC, SVC_CLOSE_PROTOCOL, SVC_CLOSE_PROTOCOL}));
 }
 
 TEST_F(SvcTlsServerTest, SilentAndUnauthenticatedConnectionsTimeOut) {
