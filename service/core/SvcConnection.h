@@ -24,6 +24,9 @@ public:
     // Ends the connection (once; later calls do nothing). The handler hears of it with the
     // first reason given.
     virtual void Close(int reason) = 0;
+    // Ends the connection after what is queued has been sent (a last answer, a farewell): no
+    // more is sent or read, and at most a few seconds later the connection is closed.
+    virtual void Finish(int reason) = 0;
     virtual bool IsClosed() const = 0;
 
     // Runs fn after the messages delivered so far, never at the same time as the delivery of

@@ -76,17 +76,26 @@ void CSvcTlsConnection::OnRead(const asio::error_code& ec, size_t n) {
     if (ec) {
         const bool peerClosed = ec == asio::error::eof || ec == asio::ssl::error::stream_truncated ||
                                 ec == asio::error::connection_reset;
-        CloseNow(peerClosed ? SVC_CLOSE_PEER : SVC_CLOSE_IO);
+        CloseNow(m_finishing ? m_finishReason : peerClosed ? SVC_CLOSE_PEER : SVC_CLOSE_IO);
         return;
     }
     m_lastRecvMs = NowMs();
+    if (m_finishAsked.load()) {
+        // Whatever comes after the end is read and dropped, until the client closes.
+        ReadMore();
+        return;
+    }
     int violation = 0;
     const int err = m_reader.Feed(m_readBuf.get(), static_cast<int>(n),
                                   [this, &violation](int type, const uint8_t* payload, int len) {
                                       return OnMessage(type, payload, len, &violation);
                                   });
     // A close asked for while the messages were handled runs next, with its own reason.
-    if (m_closed || m_closing.load()) return;
+    if (m_closed) return;
+    if (m_closing.load()) {
+        if (m_finishAsked.load()) ReadMore();
+        return;
+    }
     if (violation) {
         CloseNow(violation);
         return;
@@ -182,10 +191,16 @@ void CSvcTlsConnection::OnWritten(const asio::error_code& ec) {
     m_writing.clear();
     if (m_closed) return;
     if (ec) {
-        CloseNow(SVC_CLOSE_IO);
+        CloseNow(m_finishing ? m_finishReason : SVC_CLOSE_IO);
         return;
     }
-    if (!m_queue.empty()) WriteMore();
+    if (!m_queue.empty()) {
+        WriteMore();
+    } else if (m_finishing) {
+        // All sent: the client sees the end of the stream and closes; its close ends ours.
+        asio::error_code ignored;
+        m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    }
 }
 
 void CSvcTlsConnection::ArmTimer() {
@@ -195,6 +210,7 @@ void CSvcTlsConnection::ArmTimer() {
     } else {
         due = std::min(m_lastRecvMs + m_limits.idleTimeoutMs, m_lastSendMs + m_limits.keepAliveMs);
         if (!m_authenticated) due = std::min<int64_t>(due, m_limits.authTimeoutMs);
+        if (m_finishing) due = std::min(due, m_finishDeadlineMs);
     }
     m_timer.expires_at(m_start + std::chrono::milliseconds(std::max<int64_t>(due, 0)));
     m_timer.async_wait([self = shared_from_this()](const asio::error_code& ec) { self->OnTimer(ec); });
@@ -209,6 +225,10 @@ void CSvcTlsConnection::OnTimer(const asio::error_code& ec) {
             return;
         }
     } else {
+        if (m_finishing && now >= m_finishDeadlineMs) {
+            CloseNow(m_finishReason);
+            return;
+        }
         if (!m_authenticated && m_authFlag.load()) m_authenticated = true;
         if ((!m_authenticated && now >= m_limits.authTimeoutMs) ||
             now - m_lastRecvMs >= m_limits.idleTimeoutMs) {
@@ -251,6 +271,28 @@ void CSvcTlsConnection::Close(int reason) {
     // Sends stop at once; the close itself runs on the strand, after the message being handled.
     m_closing.store(true);
     asio::post(m_stream.get_executor(), [self = shared_from_this(), reason] { self->CloseNow(reason); });
+}
+
+void CSvcTlsConnection::Finish(int reason) {
+    m_finishAsked.store(true);
+    m_closing.store(true);
+    asio::post(m_stream.get_executor(), [self = shared_from_this(), reason] { self->FinishNow(reason); });
+}
+
+void CSvcTlsConnection::FinishNow(int reason) {
+    if (m_closed || m_finishing) return;
+    if (!m_open) {
+        CloseNow(reason);
+        return;
+    }
+    m_finishing = true;
+    m_finishReason = reason;
+    m_finishDeadlineMs = NowMs() + 5000;
+    if (m_writing.empty()) {
+        asio::error_code ignored;
+        m_stream.lowest_layer().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    }
+    ArmTimer();
 }
 
 void CSvcTlsConnection::CloseNow(int reason) {

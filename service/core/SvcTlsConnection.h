@@ -42,6 +42,7 @@ public:
     const std::string& GetPeerAddress() const override { return m_peer; }
     bool Send(int type, const void* data, int len) override;
     void Close(int reason) override;
+    void Finish(int reason) override;
     bool IsClosed() const override { return m_closing.load(); }
     void Post(std::function<void()> fn) override;
     bool BeginWork() override;
@@ -61,6 +62,8 @@ private:
     void OnTimer(const asio::error_code& ec);
     // On the strand: ends the connection with reason (the first one stays).
     void CloseNow(int reason);
+    // On the strand: closes once the queue is written (see Finish).
+    void FinishNow(int reason);
     int64_t NowMs() const;
 
     Stream m_stream;
@@ -85,7 +88,11 @@ private:
     bool m_open = false;    // handshake done, handler told
     bool m_closed = false;  // on the strand: CloseNow ran
     bool m_authenticated = false;
+    bool m_finishing = false;  // on the strand: FinishNow ran
+    int m_finishReason = 0;
+    int64_t m_finishDeadlineMs = 0;
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_finishAsked{false};
     std::atomic<bool> m_authFlag{false};
     std::atomic<int> m_outstanding{0};
     int m_closeReason = 0;
