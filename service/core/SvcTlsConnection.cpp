@@ -15,16 +15,19 @@ constexpr size_t kWriteBatchBytes = 64 * 1024;
 
 CSvcTlsConnection::CSvcTlsConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl,
                                      CSvcConnHandler& handler, const SSvcLimits& limits, uint64_t id,
-                                     std::function<void(uint64_t)> onGone)
+                                     std::function<void(uint64_t)> onGone,
+                                     std::shared_ptr<std::atomic<int>> alive)
     : m_stream(std::move(socket), ssl),
       m_timer(m_stream.get_executor()),
       m_handler(handler),
       m_limits(limits),
       m_id(id),
       m_onGone(std::move(onGone)),
+      m_alive(std::move(alive)),
       m_readBuf(new uint8_t[kReadSize]),
       m_rate(limits.requestsPerSecond, limits.requestBurst),
       m_start(Clock::now()) {
+    if (m_alive) m_alive->fetch_add(1);
     asio::error_code ec;
     const asio::ip::tcp::endpoint peer = m_stream.lowest_layer().remote_endpoint(ec);
     if (!ec) {
@@ -38,7 +41,9 @@ CSvcTlsConnection::CSvcTlsConnection(asio::ip::tcp::socket socket, asio::ssl::co
     }
 }
 
-CSvcTlsConnection::~CSvcTlsConnection() = default;
+CSvcTlsConnection::~CSvcTlsConnection() {
+    if (m_alive) m_alive->fetch_sub(1);
+}
 
 int64_t CSvcTlsConnection::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();

@@ -30,9 +30,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // socket must run on a strand of its own. onGone is called once, when the connection has
-    // ended (on the strand).
+    // ended (on the strand); alive counts the connection objects in existence, so that their
+    // server outlives them.
     CSvcTlsConnection(asio::ip::tcp::socket socket, asio::ssl::context& ssl, CSvcConnHandler& handler,
-                      const SSvcLimits& limits, uint64_t id, std::function<void(uint64_t)> onGone);
+                      const SSvcLimits& limits, uint64_t id, std::function<void(uint64_t)> onGone,
+                      std::shared_ptr<std::atomic<int>> alive);
     ~CSvcTlsConnection() override;
 
     // Starts the handshake.
@@ -72,6 +74,7 @@ private:
     const SSvcLimits& m_limits;
     const uint64_t m_id;
     std::function<void(uint64_t)> m_onGone;
+    std::shared_ptr<std::atomic<int>> m_alive;
     std::string m_peer;
 
     CUsrStreamReader m_reader;

@@ -37,6 +37,8 @@ struct CSvcTlsServer::SImpl {
     std::condition_variable allGone;
     std::unordered_map<uint64_t, std::weak_ptr<CSvcTlsConnection>> conns;
     uint64_t nextId = 1;
+    // Connection objects in existence, closed or not: work in progress elsewhere may hold one.
+    std::shared_ptr<std::atomic<int>> alive = std::make_shared<std::atomic<int>>(0);
     bool stopping = false;
 };
 
@@ -71,8 +73,9 @@ void CSvcTlsServer::SImpl::OnAccepted(const asio::error_code& ec, asio::ip::tcp:
             return;
         }
         const uint64_t id = nextId++;
-        conn = std::make_shared<CSvcTlsConnection>(std::move(socket), *ssl, handler, config.limits, id,
-                                                   [this](uint64_t gone) { Gone(gone); });
+        conn = std::make_shared<CSvcTlsConnection>(
+            std::move(socket), *ssl, handler, config.limits, id, [this](uint64_t gone) { Gone(gone); },
+            alive);
         conns.emplace(id, conn);
     }
     conn->Start();
@@ -89,6 +92,13 @@ CSvcTlsServer::CSvcTlsServer(CSvcConnHandler& handler) : m(std::make_unique<SImp
 
 CSvcTlsServer::~CSvcTlsServer() {
     Stop();
+    // A connection's socket and timer belong to the I/O context: they must go first. Whoever
+    // still holds a connection (work finishing elsewhere) lets go of it soon.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m->alive->load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m->alive->load() > 0) CSvcLog::Warn("connections still held after the server stopped");
 }
 
 bool CSvcTlsServer::Start(const SSvcServerConfig& config, std::string* error) {

@@ -23,7 +23,8 @@ struct SSvcServerConfig {
 class CSvcTlsServer {
 public:
     explicit CSvcTlsServer(CSvcConnHandler& handler);
-    // Stops.
+    // Stops, then waits (10 s at most) until nothing holds a connection any more: work that
+    // holds connections (the handler's worker threads) must end before the server goes.
     ~CSvcTlsServer();
     CSvcTlsServer(const CSvcTlsServer&) = delete;
     CSvcTlsServer& operator=(const CSvcTlsServer&) = delete;

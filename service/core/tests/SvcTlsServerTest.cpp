@@ -38,6 +38,10 @@ public:
         } else if (text == "auth") {
             conn->SetAuthenticated();
             conn->Send(NETMSG_DATA, payload, len);
+        } else if (text == "keep") {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_kept = conn;
+            conn->Send(NETMSG_DATA, payload, len);
         } else if (text == "flood me") {
             const Bytes block(4000, 7);
             for (int i = 0; i < 200; ++i)
@@ -58,6 +62,11 @@ public:
         m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_reasons.size() >= count; });
         return m_reasons;
     }
+    // Lets go of the connection kept with "keep".
+    void Release() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_kept.reset();
+    }
     int Opened() {
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_opened;
@@ -68,6 +77,7 @@ private:
     std::condition_variable m_changed;
     int m_opened = 0;
     std::vector<int> m_reasons;
+    std::shared_ptr<CSvcConnection> m_kept;
 };
 
 class SvcTlsServerTest : public ::testing::Test {
@@ -264,6 +274,22 @@ TEST_F(SvcTlsServerTest, StopClosesEveryConnection) {
     EXPECT_TRUE(a->WaitClosed(10000));
     EXPECT_TRUE(b->WaitClosed(10000));
     EXPECT_EQ(m_server->GetConnectionCount(), 0u);
+}
+
+TEST_F(SvcTlsServerTest, AConnectionHeldElsewhereIsLetGoBeforeTheServerGoes) {
+    StartServer();
+    auto peer = Connect();
+    ASSERT_TRUE(peer);
+    ExpectEcho(*peer, Text("keep"));
+    m_server->Stop();
+    // Work elsewhere lets go of the connection a little after the server was told to go; its
+    // socket and timer must not outlive the I/O context they belong to.
+    std::thread worker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m_handler.Release();
+    });
+    m_server.reset();
+    worker.join();
 }
 
 }  // namespace
