@@ -128,8 +128,14 @@ int CNetSocketStream::Handshake(const CZELNet_TLSContext& tls, const char* host,
     if (tls.IsServer()) {
         SSL_set_accept_state(m_ssl);
     } else {
-        // The server's certificate must name the very address connected to.
-        if (!host || X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), host) != 1) {
+        // The server's certificate must name the very address connected to: the IP address, or
+        // the host name when the caller looked one up (which is also sent as the server name).
+        in_addr ip{};
+        const bool named = host && *host && inet_pton(AF_INET, host, &ip) != 1;
+        const bool checked = named ? SSL_set_tlsext_host_name(m_ssl, host) == 1 &&
+                                         X509_VERIFY_PARAM_set1_host(SSL_get0_param(m_ssl), host, 0) == 1
+                                   : host && X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), host) == 1;
+        if (!checked) {
             ERR_clear_error();
             return ZELNET_TCP_TLS_ADDRESS;
         }

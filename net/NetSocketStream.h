@@ -23,9 +23,9 @@ public:
 
     // Runs the TLS handshake (nothing for plain TCP): as the server with a server context, else
     // as the client, which verifies the server's certificate for host (the dotted address
-    // connected to). Waits up to timeoutMs; cancel (may be null) ends it early. 0; 2 on
-    // time-out; 1 when cancelled; otherwise 10002 (the peer broke the handshake off or does
-    // not speak TLS), 10003 (untrusted certificate) or 10004 (certificate for another address).
+    // connected to, or the host name that was looked up to find it). Waits up to timeoutMs; cancel (may be
+    // null) ends it early. 0; 2 on time-out; 1 when cancelled; otherwise 10002 (the peer broke the handshake
+    // off or does not speak TLS), 10003 (untrusted certificate) or 10004 (certificate for another address).
     int Handshake(const CZELNet_TLSContext& tls, const char* host, int timeoutMs,
                   const std::atomic<bool>* cancel);
 
