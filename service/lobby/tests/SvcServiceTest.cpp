@@ -17,6 +17,7 @@
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
 #include "TestPki.h"
+#include "TestRealClient.h"
 #include "TestUsrClient.h"
 
 namespace fs = std::filesystem;
@@ -667,4 +668,70 @@ TEST_F(SvcServiceTest, LobbyMembersComeAndGoAndChat) {
     ASSERT_TRUE(a->WaitRoomMessage(ROOMMSG_INOUT, &data));
     ASSERT_TRUE(SvcMsg_Decode(data.data(), static_cast<int>(data.size()), &inout));
     EXPECT_EQ(inout.leave, std::vector<int32_t>{bob});
+}
+
+TEST_F(SvcServiceTest, ChatBetweenTwoClientsOfTheClientLibrary) {
+    const int32_t alice = AddUser("alice", "アリス");
+    const int32_t bob = AddUser("bob", "ボブ");
+    Start();
+    auto bytes = [](const CCmnData& d) { return Bytes(d.Data(), d.Data() + d.Size()); };
+    CTestRealClient a(m_server->GetPort(), CTestPki::ClientTLS());
+    CTestRealClient b(m_server->GetPort(), CTestPki::ClientTLS());
+    for (auto [client, userNo] : {std::pair{&a, alice}, std::pair{&b, bob}}) {
+        ASSERT_TRUE(client->Login(userNo == alice ? "alice" : "bob", "pw"));
+        Bytes answer;
+        ASSERT_TRUE(client->LoginService(bytes(FirstMessage(userNo)), &answer));
+        ASSERT_TRUE(client->RoomIn());
+        // The lobby of salon 2: where it is, then in.
+        CCmnData records;
+        SvcMsg_AddMessage(SVCMSG_REQ_ROOM_SERVER, SSvcRoomServerReq{userNo, 2, 0, 0}, &records);
+        ASSERT_TRUE(client->Send(bytes(records)));
+        Bytes data;
+        ASSERT_TRUE(client->WaitRecord(SVCMSG_ANS_ROOM_SERVER, &data));
+        records.Clear();
+        SSvcJoinGameReq join{};
+        join.salonNo = 2;
+        SvcMsg_AddMessage(SVCMSG_REQ_JOIN_GAME, join, &records);
+        ASSERT_TRUE(client->Send(bytes(records)));
+        ASSERT_TRUE(client->WaitRecord(SVCMSG_ANS_JOIN_GAME, &data));
+        SSvcJoinGameAns entered;
+        ASSERT_TRUE(SvcMsg_Decode(data.data(), static_cast<int>(data.size()), &entered));
+        EXPECT_EQ(entered.result, 0);
+        EXPECT_EQ(entered.member.back().userNo, userNo);
+    }
+
+    SSvcRoomChat line;
+    line.userNo = alice;
+    SvcMsg_SetText(line.handleName, Sjis("アリス"));
+    SvcMsg_SetText(line.text, Sjis("よろしくお願いします"));
+    CCmnData records;
+    ASSERT_TRUE(SvcMsg_AddRoomMessage(2, 0, ROOMMSG_CHAT, line, &records));
+    ASSERT_TRUE(a.Send(bytes(records)));
+
+    Bytes data;
+    ASSERT_TRUE(b.WaitRecord(SVCMSG_ROOM, &data));
+    // The first room message bob sees may be the in/out of nobody else; find the line.
+    SSvcRoomMsg msg;
+    ASSERT_TRUE(SvcMsg_Decode(data.data(), static_cast<int>(data.size()), &msg));
+    while (msg.code != ROOMMSG_CHAT) {
+        ASSERT_TRUE(b.WaitRecord(SVCMSG_ROOM, &data));
+        ASSERT_TRUE(SvcMsg_Decode(data.data(), static_cast<int>(data.size()), &msg));
+    }
+    EXPECT_EQ(msg.salonNo, 2);
+    SSvcRoomChat heard;
+    ASSERT_TRUE(SvcMsg_Decode(msg.data.data(), static_cast<int>(msg.data.size()), &heard));
+    EXPECT_EQ(heard.userNo, alice);
+    EXPECT_STREQ(heard.text, Sjis("よろしくお願いします").c_str());
+
+    // Alice's own line does not come back to her: after a round trip, only bob's entry is there.
+    records.Clear();
+    SvcMsg_AddMessage(SVCMSG_REQ_MEMBER_LIST, SSvcRoomReq{2, 0}, &records);
+    ASSERT_TRUE(a.Send(bytes(records)));
+    ASSERT_TRUE(a.WaitRecord(SVCMSG_ANS_MEMBER_LIST, &data));
+    for (const Bytes& room : a.TakeRecords(SVCMSG_ROOM)) {
+        ASSERT_TRUE(SvcMsg_Decode(room.data(), static_cast<int>(room.size()), &msg));
+        EXPECT_NE(msg.code, ROOMMSG_CHAT);
+    }
+    a.Logout();
+    b.Logout();
 }
