@@ -199,9 +199,8 @@ Running the service:
                          name, localhost and 127.0.0.1, valid for ten years. It prints where
                          the certificate is and its SHA-256 fingerprint: give that file to the
                          clients as the certificate to trust, and compare the fingerprint.
-  --public-host NAME     the address clients are told to connect to when they are sent to a
-                         table (default: the listen address, or this machine's name when that
-                         is 0.0.0.0 or ::)
+  --public-host NAME     the name clients reach the service by; the certificate the service
+                         makes for itself names it first
   --salons FILE          the salons (see below; default: the built-in salons, one per rule)
   --notice FILE          a text (UTF-8) every client shows after logging in
   --min-version VERSION  refuse clients older than this program version (e.g. 0.2.0)
@@ -224,9 +223,9 @@ Accounts (with the same --data and --db as the service; the service may be runni
   wbn-svcd user face ID FILE --data DIR               a picture (BMP, PNG, JPEG or GIF, at
                                                       most 64 KiB) becomes the user's face
 
-  The first account: start nothing else, just run
+  The first account, before or after the first start:
       wbn-svcd user add alice --handle Alice --data /var/lib/wbn-svcd
-  and type the password (or pipe it in: printf '%s\n' "$PW" | wbn-svcd user add ...).
+  then type the password (or pipe it in: printf '%s\n' "$PW" | wbn-svcd user add ...).
   Ids take at most 11 bytes (8 characters fit the log-in panel), handle names 23 bytes and
   passwords 23 bytes in Shift-JIS. A user without a handle name chooses one at his first
   log-in.
