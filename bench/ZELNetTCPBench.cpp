@@ -6,14 +6,10 @@
 // The certificates are made when the program starts (EC P-256, self-signed CA), never stored.
 #include <benchmark/benchmark.h>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +18,7 @@
 
 #include "CmnData.h"
 #include "CmnEvent.h"
+#include "NetCertificate.h"
 #include "ZELNet_ClientIF.h"
 #include "ZELNet_ServerIF.h"
 #include "ZELNet_TCPClient.h"
@@ -33,56 +30,17 @@ namespace {
 
 constexpr char kHost[] = "127.0.0.1";
 
-std::string Pem(X509* cert) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    std::string out(data, static_cast<size_t>(len));
-    BIO_free(bio);
-    return out;
-}
-
-std::string Pem(EVP_PKEY* key) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    std::string out(data, static_cast<size_t>(len));
-    BIO_free(bio);
-    return out;
-}
-
 // A self-signed certificate for 127.0.0.1 that the client trusts directly.
 struct Contexts {
     std::shared_ptr<const CZELNet_TLSContext> server;
     std::shared_ptr<const CZELNet_TLSContext> client;
 
     Contexts() {
-        EVP_PKEY* key = EVP_EC_gen("P-256");
-        X509* cert = X509_new();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-        X509_set_pubkey(cert, key);
-        X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("bench"), -1, -1, 0);
-        X509_set_issuer_name(cert, X509_get_subject_name(cert));
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        for (const auto& [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
-                                         std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
-            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-            X509_add_ext(cert, ext, -1);
-            X509_EXTENSION_free(ext);
-        }
-        X509_sign(cert, key, EVP_sha256());
-        server = CZELNet_TLSContext::ServerFromPem(Pem(cert), Pem(key));
-        client = CZELNet_TLSContext::ClientFromPem(Pem(cert));
-        X509_free(cert);
-        EVP_PKEY_free(key);
+        SNetCertPem cert;
+        std::string error;
+        if (!CNetCertificate::Make("bench", {kHost}, 1, false, nullptr, &cert, &error)) std::abort();
+        server = CZELNet_TLSContext::ServerFromPem(cert.certPem, cert.keyPem);
+        client = CZELNet_TLSContext::ClientFromPem(cert.certPem);
     }
 };
 

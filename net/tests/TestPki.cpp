@@ -1,96 +1,33 @@
 #include "TestPki.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <stdexcept>
+
+#include "NetCertificate.h"
 
 namespace {
 
-std::string ToPem(X509* cert) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    std::string out(data, static_cast<size_t>(len));
-    BIO_free(bio);
+SNetCertPem Make(const char* name, std::vector<std::string> names, bool ca, const SNetCertPem* issuer) {
+    SNetCertPem out;
+    std::string error;
+    if (!CNetCertificate::Make(name, names, 7, ca, issuer, &out, &error)) throw std::runtime_error(error);
     return out;
-}
-
-std::string ToPem(EVP_PKEY* key) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    std::string out(data, static_cast<size_t>(len));
-    BIO_free(bio);
-    return out;
-}
-
-void AddExtension(X509* cert, X509V3_CTX* ctx, int nid, const char* value) {
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, ctx, nid, value);
-    if (!ext || X509_add_ext(cert, ext, -1) != 1) throw std::runtime_error("certificate extension");
-    X509_EXTENSION_free(ext);
-}
-
-// A certificate for key, signed by issuer (self-signed when issuer is null). A CA when ip is
-// null; otherwise a server certificate for that IP address.
-X509* MakeCert(EVP_PKEY* key, const char* name, X509* issuer, EVP_PKEY* issuerKey, const char* ip) {
-    static long serial = 1;
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(name), -1, -1, 0);
-    X509_set_issuer_name(cert, X509_get_subject_name(issuer ? issuer : cert));
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
-    AddExtension(cert, &ctx, NID_subject_key_identifier, "hash");
-    if (ip) {
-        AddExtension(cert, &ctx, NID_basic_constraints, "critical,CA:FALSE");
-        AddExtension(cert, &ctx, NID_key_usage, "critical,digitalSignature");
-        AddExtension(cert, &ctx, NID_ext_key_usage, "serverAuth");
-        AddExtension(cert, &ctx, NID_subject_alt_name, (std::string("IP:") + ip).c_str());
-        AddExtension(cert, &ctx, NID_authority_key_identifier, "keyid:always");
-    } else {
-        AddExtension(cert, &ctx, NID_basic_constraints, "critical,CA:TRUE");
-        AddExtension(cert, &ctx, NID_key_usage, "critical,keyCertSign,cRLSign");
-    }
-    if (X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256()) <= 0) throw std::runtime_error("signing");
-    return cert;
 }
 
 }  // namespace
 
 CTestPki::CTestPki() {
-    EVP_PKEY* caKey = EVP_EC_gen("P-256");
-    EVP_PKEY* strangerCaKey = EVP_EC_gen("P-256");
-    EVP_PKEY* serverKey = EVP_EC_gen("P-256");
-    EVP_PKEY* otherKey = EVP_EC_gen("P-256");
-    EVP_PKEY* strangerKey = EVP_EC_gen("P-256");
-    if (!caKey || !strangerCaKey || !serverKey || !otherKey || !strangerKey) throw std::runtime_error("keys");
-    X509* ca = MakeCert(caKey, "Tumvar test CA", nullptr, nullptr, nullptr);
-    X509* strangerCa = MakeCert(strangerCaKey, "Somebody else's CA", nullptr, nullptr, nullptr);
-    X509* server = MakeCert(serverKey, "test server", ca, caKey, "127.0.0.1");
-    X509* other = MakeCert(otherKey, "another server", ca, caKey, "127.0.0.2");
-    X509* stranger = MakeCert(strangerKey, "stranger", strangerCa, strangerCaKey, "127.0.0.1");
-    caPem = ToPem(ca);
-    serverCertPem = ToPem(server);
-    serverKeyPem = ToPem(serverKey);
-    otherCertPem = ToPem(other);
-    otherKeyPem = ToPem(otherKey);
-    strangerCertPem = ToPem(stranger);
-    strangerKeyPem = ToPem(strangerKey);
-    for (X509* cert : {ca, strangerCa, server, other, stranger})
-        X509_free(cert);
-    for (EVP_PKEY* key : {caKey, strangerCaKey, serverKey, otherKey, strangerKey})
-        EVP_PKEY_free(key);
+    const SNetCertPem ca = Make("Tumvar test CA", {}, true, nullptr);
+    const SNetCertPem strangerCa = Make("Somebody else's CA", {}, true, nullptr);
+    const SNetCertPem server = Make("test server", {"127.0.0.1"}, false, &ca);
+    const SNetCertPem other = Make("another server", {"127.0.0.2"}, false, &ca);
+    const SNetCertPem stranger = Make("stranger", {"127.0.0.1"}, false, &strangerCa);
+    caPem = ca.certPem;
+    serverCertPem = server.certPem;
+    serverKeyPem = server.keyPem;
+    otherCertPem = other.certPem;
+    otherKeyPem = other.keyPem;
+    strangerCertPem = stranger.certPem;
+    strangerKeyPem = stranger.keyPem;
 }
 
 const CTestPki& CTestPki::Get() {
