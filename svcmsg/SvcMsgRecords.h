@@ -6,6 +6,7 @@
 
 #include "CmnData.h"
 #include "PlayerInfo.h"
+#include "ZELUsrClt_ServerAddress.h"
 
 // The records the service messages are made of, in host form (numbers in the processor's own
 // order), with the one encoder (host -> wire) and the one decoder (wire -> host) of each.
@@ -80,13 +81,6 @@ inline constexpr uint32_t SVCMSG_SALON_FLAG_WATCH_RELAY = 0x004;  // spectators 
 inline constexpr uint32_t SVCMSG_SALON_FLAG_TIME_KIND = 0x008;    // a new table's time kind is chosen
 inline constexpr uint32_t SVCMSG_SALON_FLAG_NO_START_OK = 0x100;  // no start-OK vote
 
-// Where a room or game server is, 44 bytes.
-struct stSERVER_ADDRESS {
-    char host[40];   // 0
-    uint16_t port;   // 40 (swapped)
-    uint16_t port2;  // 42 (swapped): a second number
-};
-static_assert(sizeof(stSERVER_ADDRESS) == 44, "a server address is 44 bytes");
 inline constexpr int SVCMSG_SERVER_ADDRESS_SIZE = 44;
 
 // Where the user's running game is (answer 62), 52 bytes.

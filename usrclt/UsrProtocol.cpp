@@ -8,6 +8,9 @@ namespace {
 class CFormWriter {
 public:
     explicit CFormWriter(uint16_t form) {
+        // Room for the usual form up front; it also keeps GCC 12 at -O3 from misreading the
+        // first inserts into an empty vector as an overflow (-Wstringop-overflow).
+        m_out.reserve(64);
         U16(form);
         U16(0);
     }

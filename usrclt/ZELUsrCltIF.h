@@ -11,18 +11,10 @@
 #include "CmnData.h"
 #include "UsrProtocol.h"
 #include "ZELUsrClt_Errors.h"
+#include "ZELUsrClt_ServerAddress.h"
 
 class CUsrConnection;
 class CZELNet_TLSContext;
-
-// Where a room or game server is, as the service names it for a room move: the host text
-// (zero-terminated), the port and a second number this library does not use. 44 bytes.
-struct stSERVER_ADDRESS {
-    char host[40];
-    uint16_t port;
-    uint16_t port2;
-};
-static_assert(sizeof(stSERVER_ADDRESS) == 44);
 
 // The client's connection to the user service: one TLS connection that logs a user in, enters
 // the service and its rooms, moves to other servers, and carries service data both ways
