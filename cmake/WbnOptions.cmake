@@ -4,6 +4,14 @@ add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
 # (a known false positive of its -Wrestrict); it would break Release builds only.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict)
+  # GCC 12 at -O2/-O3 also reports appending to a std::vector right after building it as an
+  # out-of-bounds copy (-Warray-bounds, -Wstringop-overflow), a known fault of that version. They
+  # stay warnings there so that one false report cannot stop a Release build; the sanitizer
+  # builds check every real access at run time.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-error=array-bounds>
+                        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=stringop-overflow>)
+  endif()
 endif()
 
 if(WBN_SANITIZE STREQUAL "address")
