@@ -18,7 +18,7 @@ SNetCertPem Make(const char* name, std::vector<std::string> names, bool ca, cons
 CTestPki::CTestPki() {
     const SNetCertPem ca = Make("Tumvar test CA", {}, true, nullptr);
     const SNetCertPem strangerCa = Make("Somebody else's CA", {}, true, nullptr);
-    const SNetCertPem server = Make("test server", {"127.0.0.1"}, false, &ca);
+    const SNetCertPem server = Make("test server", {"127.0.0.1", "localhost"}, false, &ca);
     const SNetCertPem other = Make("another server", {"127.0.0.2"}, false, &ca);
     const SNetCertPem stranger = Make("stranger", {"127.0.0.1"}, false, &strangerCa);
     caPem = ca.certPem;
@@ -37,6 +37,16 @@ const CTestPki& CTestPki::Get() {
 
 std::shared_ptr<const CZELNet_TLSContext> CTestPki::ServerTLS() {
     static const auto tls = CZELNet_TLSContext::ServerFromPem(Get().serverCertPem, Get().serverKeyPem);
+    return tls;
+}
+
+std::shared_ptr<const CZELNet_TLSContext> CTestPki::OtherTLS() {
+    static const auto tls = CZELNet_TLSContext::ServerFromPem(Get().otherCertPem, Get().otherKeyPem);
+    return tls;
+}
+
+std::shared_ptr<const CZELNet_TLSContext> CTestPki::StrangerTLS() {
+    static const auto tls = CZELNet_TLSContext::ServerFromPem(Get().strangerCertPem, Get().strangerKeyPem);
     return tls;
 }
 

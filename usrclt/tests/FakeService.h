@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "NetSocketStream.h"
+#include "TestPki.h"
 #include "UsrFramer.h"
 #include "UsrProtocol.h"
-#include "UsrTestPki.h"
 
 // A small stand-in for the service, built on the same forms: it listens on an ephemeral port of
 // a loopback address, runs TLS with a test certificate, and answers the client's forms in a
@@ -47,7 +47,7 @@ public:
     // Answers true when it took the form; false lets the default answer follow.
     using Handler = std::function<bool(CConn& conn, const UsrBytes& form)>;
 
-    explicit CFakeService(std::shared_ptr<const CZELNet_TLSContext> tls = CUsrTestPki::ServerTLS(),
+    explicit CFakeService(std::shared_ptr<const CZELNet_TLSContext> tls = CTestPki::ServerTLS(),
                           const char* address = "127.0.0.1");
     ~CFakeService();
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "UsrTestPki.h"
+#include "TestPki.h"
 #include "ZELUsrCltIF.h"
 
 // A client that trusts the test CA and records what the library delivers.
@@ -15,7 +15,7 @@ class CTestClient : public CZELUsrCltIF {
 public:
     explicit CTestClient(uint16_t port, const char* host = "127.0.0.1") {
         SetServer(host, port);
-        SetTrustContext(CUsrTestPki::ClientTLS());
+        SetTrustContext(CTestPki::ClientTLS());
     }
     ~CTestClient() override { Logout(); }
 

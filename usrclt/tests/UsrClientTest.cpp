@@ -145,8 +145,8 @@ TEST(UsrClient, LoginAnswerCodesDecideWhetherTheSessionGoesOn) {
 
 TEST(UsrClient, LoginFailuresSayWhy) {
     CFakeService service;
-    CFakeService stranger(CUsrTestPki::StrangerTLS());
-    CFakeService elsewhere(CUsrTestPki::OtherTLS());
+    CFakeService stranger(CTestPki::StrangerTLS());
+    CFakeService elsewhere(CTestPki::OtherTLS());
     CFakeService silent;
     silent.SetHandler([](CFakeService::CConn&, const UsrBytes&) { return true; });
     const uint16_t closed = ClosedPort();
@@ -358,7 +358,7 @@ TEST(UsrClient, AFailedRoomMoveLeavesTheSessionWhereItWas) {
         conn.Close();
         return true;
     });
-    CFakeService wrongCertificate(CUsrTestPki::OtherTLS());
+    CFakeService wrongCertificate(CTestPki::OtherTLS());
     CFakeService noTicket;
     CTestClient client(home.Port());
     ASSERT_TRUE(client.Login("alice", "secret"));
