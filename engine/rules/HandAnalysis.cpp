@@ -72,16 +72,19 @@ void MarkPatterns(uint64_t* bits, int counts[9], int firstMeld, int melds) {
     }
 }
 
+[[gnu::noinline, gnu::cold]] const uint64_t* BuildSuitPatternBits() {
+    static uint64_t storage[kPatternWords];
+    int counts[9] = {};
+    MarkPatterns(storage, counts, 0, 0);
+    return storage;
+}
+
 // One bit per one-suit pattern (indexed by SuitKey): set when the pattern splits completely into
 // melds (tile total a multiple of 3) or into melds and one pair (total 2 more than a multiple of
-// 3). The total says which of the two a set bit means. Built once, on first use (~244 KB).
-const uint64_t* SuitPatternBits() {
-    static const uint64_t* const bits = [] {
-        static uint64_t storage[kPatternWords];
-        int counts[9] = {};
-        MarkPatterns(storage, counts, 0, 0);
-        return storage;
-    }();
+// 3). The total says which of the two a set bit means. Built once, on first use (~244 KB); the
+// building is kept out of line so that asking for the table stays a test and a load.
+inline const uint64_t* SuitPatternBits() {
+    static const uint64_t* const bits = BuildSuitPatternBits();
     return bits;
 }
 
@@ -226,7 +229,18 @@ bool PlainSearch(int t[MJ_KIND_COUNT], int n, SMentsu* out, int order, int scan)
     return false;
 }
 
-// The same search on a table known to be complete, with key[] its three suit keys.
+// The suited kinds, as bits by kind.
+constexpr uint64_t kSuitedMask = (uint64_t{0x1FF} << 1) | (uint64_t{0x1FF} << 11) | (uint64_t{0x1FF} << 21);
+
+// The next candidate kind in scan order from a mask of candidates, removing it from the mask.
+int TakeNext(uint64_t& candidates, int scan) {
+    const int k = scan == MENTSU_SCAN_UP ? std::countr_zero(candidates) : 63 - std::countl_zero(candidates);
+    candidates &= ~Bit(k);
+    return k;
+}
+
+// The same search on a table known to be complete, with key[] its three suit keys, held the
+// kinds it holds and threes those it holds three or four of (bits by kind).
 //
 // A branch is entered only when what it leaves is complete too. The plain search enters the
 // other branches as well, but they fail and come back having written nothing, so the first
@@ -236,61 +250,69 @@ bool PlainSearch(int t[MJ_KIND_COUNT], int n, SMentsu* out, int order, int scan)
 //
 // Taking a meld out of one suit keeps that suit's total modulo 3, so the suit still holds the
 // pair if it did, and the other groups do not change: what is left is complete exactly when the
-// suit's new pattern is. Honour triplets always leave a complete table, and no counter of a
-// complete table is an isolated single, so the plain search's early failures never happen here.
-bool GuidedSearch(int t[MJ_KIND_COUNT], int n, SMentsu* out, int order, int scan, int key[3]) {
+// suit's new pattern is. In a complete table no honour is held once or four times and no counter
+// is an isolated single, so the plain search's early failures never happen here, and the kinds
+// where it would take a meld are read from the bit masks in its scan order.
+struct SGuide {
+    const uint64_t* bits;
+    int order;
+    int scan;
+};
+
+bool GuidedSearch(const SGuide& guide, int t[MJ_KIND_COUNT], int n, SMentsu* out, int key[3], uint64_t held,
+                  uint64_t threes) {
     if (n == 0) {
-        for (int k = 1; k < MJ_KIND_COUNT; ++k) {
-            if (t[k] == 0) continue;
-            if (t[k] != 2) return false;
-            out->atama[0] = out->atama[1] = k;
-            return true;
-        }
-        return false;
+        // The pair: the lowest kind held.
+        if (held == 0) return false;
+        const int k = std::countr_zero(held);
+        if (t[k] != 2) return false;
+        out->atama[0] = out->atama[1] = k;
+        return true;
     }
-    for (int k = MJ_TON; k <= MJ_TYUN; ++k) {
-        if (t[k] == 3) {
-            t[k] = 0;
-            const bool ok = GuidedSearch(t, n - 1, out, order, scan, key);
-            t[k] = 3;
-            if (ok) StoreMeld(out, n, k, k, k);
-            return ok;
-        }
-        if (t[k] == 1 || t[k] == 4) return false;
+    if (const uint64_t honour = threes & kHonourMask; honour != 0) {
+        const int k = std::countr_zero(honour);
+        if (t[k] != 3) return false;
+        t[k] = 0;
+        const bool ok = GuidedSearch(guide, t, n - 1, out, key, held & ~Bit(k), threes & ~Bit(k));
+        t[k] = 3;
+        if (ok) StoreMeld(out, n, k, k, k);
+        return ok;
     }
-    const uint64_t* bits = SuitPatternBits();
-    const bool runsFirst = order != MENTSU_KOUTU_FIRST;
+    // A run is named by its middle kind, as the plain search names it.
+    const uint64_t middles = held & held << 1 & held >> 1 & kSuitedMask;
+    const bool runsFirst = guide.order != MENTSU_KOUTU_FIRST;
     for (int pass = 0; pass < 2; ++pass) {
         const bool runs = (pass == 0) == runsFirst;
-        for (int j = 0; j < 27; ++j) {
-            const int i = scan == MENTSU_SCAN_UP ? j : 26 - j;
-            const int g = i / 9;
-            const int pos = i % 9;
-            const int k = kSuitFirst[g] + pos;
-            int cut;
-            if (runs) {
-                if (t[k - 1] <= 0 || t[k] <= 0 || t[k + 1] <= 0) continue;
-                // The run k-1, k, k+1: positions pos-1 to pos+1 of its suit.
-                cut = kPow5[pos - 1] + kPow5[pos] + kPow5[pos + 1];
-            } else {
-                if (t[k] != 3 && t[k] != 4) continue;
-                cut = 3 * kPow5[pos];
-            }
-            if (!SuitPatternComplete(bits, key[g] - cut)) continue;
+        for (uint64_t candidates = runs ? middles : threes & kSuitedMask; candidates != 0;) {
+            const int k = TakeNext(candidates, guide.scan);
+            const int g = k / 10;
+            const int pos = k % 10 - 1;
+            // The run k-1, k, k+1 covers positions pos-1 to pos+1 of its suit.
+            const int cut = runs ? kPow5[pos - 1] + kPow5[pos] + kPow5[pos + 1] : 3 * kPow5[pos];
+            if (!SuitPatternComplete(guide.bits, key[g] - cut)) continue;
             key[g] -= cut;
             bool ok;
+            uint64_t h = held, th = threes;
+            const auto update = [&](int kind) {
+                if (t[kind] == 0) h &= ~Bit(kind);
+                if (t[kind] < 3) th &= ~Bit(kind);
+            };
             if (runs) {
                 --t[k - 1];
                 --t[k];
                 --t[k + 1];
-                ok = GuidedSearch(t, n - 1, out, order, scan, key);
+                update(k - 1);
+                update(k);
+                update(k + 1);
+                ok = GuidedSearch(guide, t, n - 1, out, key, h, th);
                 ++t[k - 1];
                 ++t[k];
                 ++t[k + 1];
                 if (ok) StoreMeld(out, n, k - 1, k, k + 1);
             } else {
                 t[k] -= 3;
-                ok = GuidedSearch(t, n - 1, out, order, scan, key);
+                update(k);
+                ok = GuidedSearch(guide, t, n - 1, out, key, h, th);
                 t[k] += 3;
                 if (ok) StoreMeld(out, n, k, k, k);
             }
@@ -301,18 +323,33 @@ bool GuidedSearch(int t[MJ_KIND_COUNT], int n, SMentsu* out, int order, int scan
     return false;
 }
 
+// The guided search from the top on a complete, well-formed table read into s.
+bool GuidedMentsu(const int table[MJ_KIND_COUNT], const SHandShape& s, int mentsuCount, SMentsu* out,
+                  int order, int scan) {
+    int t[MJ_KIND_COUNT];
+    std::memcpy(t, table, sizeof(t));
+    uint64_t held = 0, threes = 0;
+    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+        held |= t[k] > 0 ? Bit(k) : 0;
+        threes |= t[k] >= 3 ? Bit(k) : 0;
+    }
+    int key[3] = {s.key[0], s.key[1], s.key[2]};
+    const SGuide guide{SuitPatternBits(), order, scan};
+    return GuidedSearch(guide, t, mentsuCount, out, key, held, threes);
+}
+
 int SearchMentsuImpl(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu* out, int order, int scan,
                      bool allowGuided) {
     if (out == nullptr) return 0;
     *out = SMentsu{};
     if (table == nullptr || mentsuCount < 0 || mentsuCount > MJ_MENTSU_MAX) return 0;
-    int t[MJ_KIND_COUNT];
-    std::memcpy(t, table, sizeof(t));
     SHandShape shape;
     bool found;
-    if (allowGuided && IsWellFormed(t, mentsuCount, shape)) {
-        found = StandardComplete(shape) && GuidedSearch(t, mentsuCount, out, order, scan, shape.key);
+    if (allowGuided && IsWellFormed(table, mentsuCount, shape)) {
+        found = StandardComplete(shape) && GuidedMentsu(table, shape, mentsuCount, out, order, scan);
     } else {
+        int t[MJ_KIND_COUNT];
+        std::memcpy(t, table, sizeof(t));
         found = PlainSearch(t, mentsuCount, out, order, scan);
     }
     if (!found) *out = SMentsu{};
@@ -330,12 +367,13 @@ bool IsChiitoitu(const int t[MJ_KIND_COUNT]) {
 }
 
 bool IsKokusi(const int t[MJ_KIND_COUNT]) {
+    // The orphans first: a hand without one of them (nearly every hand) fails on the first few.
+    for (int k : kYaochu) {
+        if (t[k] != 1 && t[k] != 2) return false;
+    }
     for (int k : kSuited) {
         const int number = k % 10;
         if (number != 1 && number != 9 && t[k] != 0) return false;
-    }
-    for (int k : kYaochu) {
-        if (t[k] != 1 && t[k] != 2) return false;
     }
     return true;
 }
@@ -741,6 +779,11 @@ int IsAgariHaiPlain(const int table[MJ_KIND_COUNT], int count, int addKind) {
     return AgariImpl(table, count, addKind, false);
 }
 
+int MJ_IsSevenPairsOrOrphans(const int table[MJ_KIND_COUNT], int count) {
+    if (table == nullptr || (count != 13 && count != 14)) return 0;
+    return IsChiitoitu(table) || IsKokusi(table) ? 1 : 0;
+}
+
 int SearchMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu* out, int order, int scan) {
     return SearchMentsuImpl(table, mentsuCount, out, order, scan, true);
 }
@@ -758,7 +801,8 @@ int ListMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu out[MJ_M
     // records are equal and the list is that one record: it is built directly. A table that is
     // well formed but not complete has no split at all.
     SHandShape shape;
-    if (IsWellFormed(table, mentsuCount, shape)) {
+    const bool wellFormed = IsWellFormed(table, mentsuCount, shape);
+    if (wellFormed) {
         if (!StandardComplete(shape)) return 0;
         if (OnlyDecomposition(table, shape, mentsuCount, out[0])) return 1;
     }
@@ -768,8 +812,11 @@ int ListMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu out[MJ_M
                                             {MENTSU_SYUNTU_FIRST, MENTSU_SCAN_DOWN}};
     int found = 0;
     for (const auto& search : kSearches) {
-        SMentsu m;
-        if (!SearchMentsu(table, mentsuCount, &m, search[0], search[1])) continue;
+        SMentsu m{};
+        // What SearchMentsu does, without reading the table again for each search.
+        const bool ok = wellFormed ? GuidedMentsu(table, shape, mentsuCount, &m, search[0], search[1])
+                                   : SearchMentsu(table, mentsuCount, &m, search[0], search[1]) != 0;
+        if (!ok) continue;
         SortMelds(m, mentsuCount);
         bool known = false;
         for (int i = 0; i < found && !known; ++i)

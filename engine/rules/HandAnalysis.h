@@ -43,6 +43,10 @@ enum EMentsuScan { MENTSU_SCAN_UP = 0, MENTSU_SCAN_DOWN = 1 };
 // does adding a kind that does not exist (10, 20, 30). A concealed count outside 0-14 answers 0.
 int IsAgariHai(const int table[MJ_KIND_COUNT], int count, int addKind);
 
+// The forms IsAgariHai accepts besides melds and a pair: 1 when count is 13 or 14 and the table
+// itself (nothing added) is seven distinct pairs or thirteen orphans, else 0.
+int MJ_IsSevenPairsOrOrphans(const int table[MJ_KIND_COUNT], int count);
+
 // Looks for one decomposition of the table into mentsuCount melds (0-4) and a pair and writes it
 // to *out (cleared first; left cleared on failure). Answers 1 when found, else 0.
 //
