@@ -961,12 +961,20 @@ void CMahjongAI::CalcKeepValues(const CPlayerCtrl& me, const SView& v) {
     bool anyTenpai = false;
     int table[MJ_KIND_COUNT];
     std::copy(std::begin(m_own), std::end(m_own), table);
+    // The counts are the player control's own, whose waits of every discard are worked out once
+    // per change of the hand and shared with the riichi offer; anything else is asked here.
+    const bool shared = std::equal(std::begin(m_own), std::end(m_own), std::begin(me.GetTehaiTable()));
     for (int k : kKinds) {
         if (m_own[k] <= 0) continue;
-        --table[k];
         int mati[MJ_MATI_MAX];
-        const int n = MJ_GetMati(table, count, nullptr, mati);
-        ++table[k];
+        int n;
+        if (shared) {
+            n = MJ_MatiListFromMask(me.GetSuteMatiMask(k), nullptr, mati);
+        } else {
+            --table[k];
+            n = MJ_GetMati(table, count, nullptr, mati);
+            ++table[k];
+        }
         if (n <= 0) continue;
         anyTenpai = true;
         int live = 0;

@@ -169,6 +169,7 @@ void CPlayerCtrl::SortTehai() {
 }
 
 void CPlayerCtrl::UpdateTehaiKindTable() {
+    m_suteMatiKnown = false;
     for (int k = 0; k < MJ_KIND_COUNT; ++k)
         m_tehaiTable[k] = 0;
     for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
@@ -234,6 +235,11 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
 int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     const int code = sute.tile;
     if (m_cha.tumo == 0) return 0;  // nothing drawn: the hand holds no tile to give
+    // The waits this discard leaves, when the hand already worked them out (the riichi offer or
+    // the computer player asked): the hand after it is the hand now less one tile of the kind.
+    const int kind = HeldKind(code);
+    const bool waitsKnown = m_suteMatiKnown && kind != 0;
+    const uint64_t waits = waitsKnown ? m_suteMati[kind] : 0;
     if (code != m_cha.tumo) {
         // In riichi the hand is fixed: only the drawn tile may go.
         if (m_cha.riiti != RIITI_NONE) return 0;
@@ -256,7 +262,13 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     m_afterKan = false;
     m_ippatu = false;
     m_firstTurn = false;
-    if (m_cha.riiti == RIITI_NONE) TenpaiChk();
+    if (m_cha.riiti == RIITI_NONE) {
+        if (waitsKnown) {
+            TenpaiChkFromMask(waits);
+        } else {
+            TenpaiChk();
+        }
+    }
     if (m_nagasi && MJ_IsTanyaohai(code)) m_nagasi = false;
     m_report.SuteHai();
     return recorded ? 1 : 2;
@@ -601,14 +613,45 @@ void CPlayerCtrl::TenpaiChk() {
     }
 }
 
+// TenpaiChk with the winning kinds of the hand already known.
+void CPlayerCtrl::TenpaiChkFromMask(uint64_t mask) {
+    for (int& m : m_cha.mati)
+        m = 0;
+    m_cha.matiCount = MJ_MatiListFromMask(mask, m_allTable, m_cha.mati);
+    if (m_cha.matiCount > 0) {
+        m_cha.tenpai = 1;
+        CheckFuriten();
+    } else {
+        m_cha.tenpai = 0;
+        m_cha.furiten = 0;
+    }
+}
+
 void CPlayerCtrl::CheckFuriten() {
     if (m_cha.riiti == RIITI_NONE) m_cha.furiten = 0;
     if (MJ_IsSuteFuriten(m_cha.mati, m_cha.matiCount, m_cha.sute, m_cha.suteCount)) m_cha.furiten = 1;
 }
 
+const uint64_t* CPlayerCtrl::SuteMatiMasks() const {
+    if (!m_suteMatiKnown) {
+        MJ_GetSuteMatiMasks(m_tehaiTable, m_cha.tehaiCount, m_suteMati);
+        m_suteMatiKnown = true;
+    }
+    return m_suteMati;
+}
+
+uint64_t CPlayerCtrl::GetSuteMatiMask(int tile) const {
+    const int kind = MJ_PAI_KIND(tile);
+    if (!MJ_IsValidKind(kind) || m_tehaiTable[kind] <= 0) return 0;
+    return SuteMatiMasks()[kind];
+}
+
 bool CPlayerCtrl::WillBeTenpai(int tile, bool strict) const {
-    return MJ_WillBeTenpai(m_tehaiTable, m_cha.tehaiCount, tile, strict ? 1 : 0, m_cha.sute,
-                           m_cha.suteCount) == 1;
+    // MJ_WillBeTenpai on the own table, with the waits of the discard taken from the shared ones.
+    const int kind = MJ_PAI_KIND(tile);
+    if (!MJ_IsValidKind(kind) || m_tehaiTable[kind] <= 0) return false;
+    return MJ_WillBeTenpaiFromMask(SuteMatiMasks()[kind], kind, strict ? 1 : 0, m_cha.sute,
+                                   m_cha.suteCount) == 1;
 }
 
 bool CPlayerCtrl::AtariChk(int tile) const {

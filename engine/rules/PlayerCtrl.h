@@ -105,6 +105,12 @@ public:
     // Would discarding one tile of this kind leave the hand tenpai? With strict, not when a wait
     // is the discarded kind or among the own discards.
     bool WillBeTenpai(int tile, bool strict) const;
+    // The waits the hand would have after discarding one tile of this kind (MJ_GetSuteMatiMasks:
+    // bit w set when kind w would complete it, without the four-in-all exclusion); 0 when the
+    // kind is not held or leaves no wait. The waits of every discard are worked out together,
+    // once per change of the hand, and shared by the riichi offer, the tenpai mark of a discard,
+    // the computer player and the wait list after the own discard.
+    uint64_t GetSuteMatiMask(int tile) const;
     // The tile is one of the waits of a tenpai hand.
     bool AtariChk(int tile) const;
     // Tiles held of a kind: concealed (drawn tile included), or with the melded tiles too.
@@ -209,7 +215,15 @@ private:
     void AgariNagasiMangan();
     bool IsSelfDrawn(const SAgariInf& agari) const;
 
+    // The waits every discard of the hand as it stands would leave (GetSuteMatiMask), valid
+    // while m_suteMatiKnown. Every change of the hand goes through UpdateTehaiKindTable, which
+    // forgets them.
+    const uint64_t* SuteMatiMasks() const;
+    void TenpaiChkFromMask(uint64_t mask);
+
     SCha m_cha{};
+    mutable uint64_t m_suteMati[MJ_KIND_COUNT]{};
+    mutable bool m_suteMatiKnown = false;
     int m_entry = 0;
     bool m_agariFlag = false;
     int m_point = 0;

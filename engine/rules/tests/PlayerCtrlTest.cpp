@@ -4,10 +4,12 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "HandAnalysis.h"
 #include "MahjongRecords.h"
 #include "PlayerCtrl.h"
 #include "Rule.h"
@@ -218,6 +220,110 @@ struct MeldCase {
     int tumo;                // the caller's drawn slot afterwards
     int kind;                // the called kind
 };
+
+// The waits every discard leaves are worked out once per change of the hand and shared (riichi
+// offer, tenpai mark, computer player, the wait list after the own discard). Whatever the hand
+// went through, and whether they were asked for before the discard or not, the answers must be
+// those of the hand as it stands.
+TEST(PlayerCtrlHand, SharedWaitsFollowEveryChangeOfTheHand) {
+    std::mt19937 rng(5150);
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    std::vector<int> kinds;
+    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+        if (MJ_IsValidKind(k)) kinds.push_back(k);
+    }
+    int asked = 0, tenpai = 0;
+    for (int game = 0; game < 100; ++game) {
+        // A wall biased to few kinds, so that hands go tenpai, pon and kan.
+        std::vector<int> wall;
+        for (int k : kinds) {
+            for (int i = 0; i < 4; ++i)
+                wall.push_back(k);
+        }
+        std::shuffle(wall.begin(), wall.end(), rng);
+        std::stable_partition(wall.begin(), wall.end(), [&](int k) { return k < 10 || rng() % 4 == 0; });
+        Table t;
+        t.rule = rule;
+        t.Start({kNoten, kNoten, kNoten, kNoten});
+        CPlayerCtrl& p = t[1];
+        ASSERT_TRUE(p.GameStart(rule, 1, 1, 25000));
+        ASSERT_TRUE(p.KyokuStart(wall.data(), 1, 25000));
+        const auto shared = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto& tehai = p.GetTehaiTable();
+            const int count = p.GetTehaiCount();
+            uint64_t masks[MJ_KIND_COUNT];
+            MJ_GetSuteMatiMasks(tehai, count, masks);
+            for (int k : kinds) {
+                ASSERT_EQ(p.GetSuteMatiMask(k), masks[k]) << k;
+                ASSERT_EQ(p.WillBeTenpai(k, true),
+                          MJ_WillBeTenpai(tehai, count, k, 1, p.Cha().sute, p.Cha().suteCount) == 1)
+                    << k;
+            }
+            ++asked;
+        };
+        const auto waits = [&] {
+            int mati[MJ_MATI_MAX];
+            const int n = MJ_GetMati(p.GetTehaiTable(), p.GetTehaiCount(), p.GetAllTable(), mati);
+            ASSERT_EQ(Mati(p), std::vector<int>(mati, mati + n));
+            tenpai += n > 0;
+        };
+        for (size_t next = 13; next + 1 < wall.size() && p.GetFuuroCount() < 3 && p.GetSuteCount() < 25;) {
+            const int tile = wall[next++];
+            std::array<CPlayerCtrl::SHaiPair, CPlayerCtrl::kPonCandidateMax> pair{};
+            if (p.GetPonCandidates(tile, pair) > 0 && rng() % 2 == 0) {
+                // Another player's discard, called.
+                ASSERT_TRUE(t.DrawDiscard(2, tile));
+                if (rng() % 2 == 0) shared("before the pon");
+                ASSERT_TRUE(t.Call(1, Meld(FUURO_PON, 2, 1, tile, pair[0][0], pair[0][1], tile)));
+            } else {
+                ASSERT_TRUE(t.Draw(1, tile));
+                std::array<int, CPlayerCtrl::kKanCandidateMax> kan{};
+                if (p.GetKanCandidates(kan) > 0 && p.GetPaiCount(kan[0], false) == 4 && rng() % 2 == 0) {
+                    if (rng() % 2 == 0) shared("before the kan");
+                    const int k = kan[0];
+                    ASSERT_TRUE(t.Call(1, Meld(FUURO_ANKAN, 1, 0, k, k, k, k)));
+                    waits();
+                    ASSERT_TRUE(t.Draw(1, wall[next++]));
+                }
+            }
+            // Asked for before the discard, or not at all.
+            if (rng() % 2 == 0) shared("before the discard");
+            // Mostly a discard that keeps the hand tenpai or, failing that, the loneliest tile,
+            // so that hands get and stay tenpai; now and then any tile.
+            const auto& table = p.GetTehaiTable();
+            std::vector<int> held, keep;
+            int loneliest = 0, fewest = 99;
+            for (int k : kinds) {
+                if (table[k] == 0) continue;
+                held.push_back(k);
+                if (MJ_WillBeTenpai(table, p.GetTehaiCount(), k, 0, nullptr, 0)) keep.push_back(k);
+                int near = table[k] - 1;
+                for (int d : {-2, -1, 1, 2})
+                    near += k < 30 && k + d > 0 && MJ_IsValidKind(k + d) && (k + d) / 10 == k / 10
+                                ? table[k + d]
+                                : 0;
+                if (near < fewest) {
+                    fewest = near;
+                    loneliest = k;
+                }
+            }
+            const int pick = static_cast<int>(rng() % 8);
+            const int kind = pick == 0       ? held[rng() % held.size()]
+                             : !keep.empty() ? keep[rng() % keep.size()]
+                                             : loneliest;
+            int code = p.GetTumo() % 128 == kind ? p.GetTumo() : 0;
+            for (int i = 0; code == 0; ++i)
+                code = p.GetTehai(i) % 128 == kind ? p.GetTehai(i) : 0;
+            ASSERT_TRUE(t.Discard(1, code));
+            waits();
+            shared("after the discard");
+        }
+    }
+    EXPECT_GT(asked, 3000);
+    EXPECT_GT(tenpai, 600);
+}
 
 TEST(PlayerCtrlCall, MeldsFromEachPositionTakeTheirTilesFromTheHand) {
     const char* hand = "34m50p555s123456z";
