@@ -153,8 +153,12 @@ void CMahjongServer::OnStageStart(CCmnData* out) {
     if (!m_nextWalls.empty()) {
         wall.SetWall(m_nextWalls.front().data());
         m_nextWalls.pop_front();
+    } else if (m_seeded) {
+        // A reproducible game draws every permutation of the wall with the same chance from one
+        // shuffle of its own generator; shuffling it again and again adds nothing but time.
+        wall.Shuffle(1, [this](int n, int* values) { Shuffle(n, values); });
     } else {
-        const int extra = m_seeded ? Random(5) : static_cast<int>(CmnGetTick() % 5);
+        const int extra = static_cast<int>(CmnGetTick() % 5);
         const int times = extra + 10 + Random(30);
         wall.Shuffle(times, [this](int n, int* values) { Shuffle(n, values); });
     }
