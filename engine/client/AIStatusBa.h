@@ -27,8 +27,9 @@ public:
     int GetVisible(int kind) const { return IsIndex(kind) ? m_visible[kind] : 0; }
     // Tiles of the kind nobody has shown yet (4 - visible).
     int GetUnseen(int kind) const { return 4 - GetVisible(kind); }
-    // How many listed indicators point to the kind.
-    int GetDoraCount(int kind) const;
+    // How many listed indicators point to the kind. (Kept by kind as indicators are listed: the
+    // computer player asks for every kind at every decision.)
+    int GetDoraCount(int kind) const { return IsIndex(kind) ? m_doraCount[kind] : 0; }
     bool IsDora(int kind) const { return GetDoraCount(kind) > 0; }
     // A suited kind whose neighbour in the same suit (number one up or down) is a dora.
     bool IsDoraNext(int kind) const;
@@ -48,6 +49,7 @@ private:
     void UpdateMarks(int kind);
 
     int m_visible[MJ_KIND_COUNT]{};
+    int m_doraCount[MJ_KIND_COUNT]{};
     int m_doraList[kDoraMax]{};
     int m_doraListCount = 0;
     int m_bakaze = 0;

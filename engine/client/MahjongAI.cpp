@@ -558,11 +558,18 @@ int CMahjongAI::KindToTehaiNo(const SCha& cha, int kind) {
 // ---- per-hand steps ----
 
 void CMahjongAI::CopyCounts(const CPlayerCtrl& me) {
+    // Written without branches (a table of the valid kinds), so it runs a few counters at a time.
+    static constexpr std::array<int, MJ_KIND_COUNT> kValidKinds = [] {
+        std::array<int, MJ_KIND_COUNT> v{};
+        for (int k = 0; k < MJ_KIND_COUNT; ++k)
+            v[k] = IsValid(k) ? 1 : 0;
+        return v;
+    }();
     const auto& tehai = me.GetTehaiTable();
     const auto& all = me.GetAllTable();
     for (int k = 0; k < MJ_KIND_COUNT; ++k) {
-        m_own[k] = IsValid(k) ? std::max(0, tehai[k]) : 0;
-        m_ownAll[k] = IsValid(k) ? std::max(0, all[k]) : 0;
+        m_own[k] = std::max(0, tehai[k]) * kValidKinds[k];
+        m_ownAll[k] = std::max(0, all[k]) * kValidKinds[k];
     }
 }
 

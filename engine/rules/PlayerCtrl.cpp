@@ -1,7 +1,10 @@
 #include "PlayerCtrl.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "HandAnalysis.h"
 #include "Yaku.h"
@@ -27,12 +30,20 @@ bool IsSeat(int cha) {
     return cha >= 1 && cha <= MJ_SEAT_COUNT;
 }
 
+// Which of the 128 values of a code's low seven bits are kinds of tiles.
+constexpr std::array<bool, 128> kValidKind = [] {
+    std::array<bool, 128> v{};
+    for (int k = 0; k < 128; ++k)
+        v[k] = MJ_IsValidKind(k);
+    return v;
+}();
+
 // Sort key of a hand slot: its kind, empty and unknown slots last. Slots only ever hold valid
 // codes or 0, so this stays quiet.
 int SlotKey(int code) {
     if (code <= 0) return 10000;
     const int kind = code & 127;
-    return MJ_IsValidKind(kind) ? kind : 10000;
+    return kValidKind[kind] ? kind : 10000;
 }
 
 // The quiet kind of a code already held by the hand.
@@ -156,41 +167,54 @@ void CPlayerCtrl::GameEnd(int rank, int point) {
 // order among them (a red five next to plain fives) follows from the swaps around them; the call
 // candidates and the windows depend on exactly this order.
 void CPlayerCtrl::SortTehai() {
+    // The keys are worked out once and swapped along with the codes: the same comparisons and
+    // swaps as comparing the codes' keys each time.
     int* t = m_cha.tehai;
+    int key[MJ_TEHAI_MAX];
+    for (int i = 0; i < MJ_TEHAI_MAX; ++i)
+        key[i] = SlotKey(t[i]);
     for (int i = 0; i < MJ_TEHAI_MAX; ++i) {
         for (int j = i + 1; j < MJ_TEHAI_MAX; ++j) {
-            if (SlotKey(t[i]) > SlotKey(t[j])) {
-                const int tmp = t[i];
-                t[i] = t[j];
-                t[j] = tmp;
+            if (key[i] > key[j]) {
+                std::swap(t[i], t[j]);
+                std::swap(key[i], key[j]);
             }
         }
     }
 }
 
+// A draw or a discard changes one tile of the hand: both tables follow it as a rebuild would
+// count them (valid kinds only), and the waits worked out for the old hand are forgotten.
+void CPlayerCtrl::CountTile(int code, int delta) {
+    m_suteMatiKnown = false;
+    const int kind = HeldKind(code);
+    if (kind == 0) return;
+    m_tehaiTable[kind] += delta;
+    m_allTable[kind] += delta;
+}
+
 void CPlayerCtrl::UpdateTehaiKindTable() {
     m_suteMatiKnown = false;
-    for (int k = 0; k < MJ_KIND_COUNT; ++k)
-        m_tehaiTable[k] = 0;
+    int table[MJ_KIND_COUNT] = {};
     for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
-        ++m_tehaiTable[HeldKind(m_cha.tehai[i])];
-    ++m_tehaiTable[HeldKind(m_cha.tumo)];
-    m_tehaiTable[0] = 0;
+        ++table[HeldKind(m_cha.tehai[i])];
+    ++table[HeldKind(m_cha.tumo)];
+    table[0] = 0;
+    std::memcpy(m_tehaiTable, table, sizeof table);
 
-    for (int k = 0; k < MJ_KIND_COUNT; ++k)
-        m_allTable[k] = m_tehaiTable[k];
     for (int i = 0; i < m_cha.fuuroCount; ++i) {
         const SFuuro& f = m_cha.fuuro[i];
         if (f.type == FUURO_CHIE) {
             for (int h : f.hai)
-                ++m_allTable[HeldKind(h)];
+                ++table[HeldKind(h)];
         } else if (f.type == FUURO_PON) {
-            m_allTable[HeldKind(f.tile)] += 3;
+            table[HeldKind(f.tile)] += 3;
         } else if (IsKan(f.type)) {
-            m_allTable[HeldKind(f.tile)] += 4;
+            table[HeldKind(f.tile)] += 4;
         }
     }
-    m_allTable[0] = 0;
+    table[0] = 0;
+    std::memcpy(m_allTable, table, sizeof table);
 }
 
 int CPlayerCtrl::FindTehai(int code) const {
@@ -214,8 +238,8 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
     if (m_cha.cha == 0 || !IsSeat(cha) || ValidKind(tile) == 0) return false;
     if (!IsOwn(cha)) {
         if (m_cha.tumo != 0) {
+            CountTile(m_cha.tumo, -1);
             m_cha.tumo = 0;
-            UpdateTehaiKindTable();
         }
         return true;
     }
@@ -226,7 +250,7 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
     m_cha.tumo = tile;
     m_missCount = 0;
     m_report.Tumo();
-    UpdateTehaiKindTable();
+    CountTile(tile, +1);
     return true;
 }
 
@@ -258,7 +282,8 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     }
     m_lastSuteDropped = !recorded;
 
-    UpdateTehaiKindTable();
+    // The hand holds one tile of the kind fewer: the drawn tile took the discarded one's place.
+    CountTile(code, -1);
     m_afterKan = false;
     m_ippatu = false;
     m_firstTurn = false;

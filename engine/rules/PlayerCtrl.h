@@ -194,6 +194,7 @@ private:
     void ClearKyoku();
     void SortTehai();
     void UpdateTehaiKindTable();
+    void CountTile(int code, int delta);
     int FindTehai(int code) const;
     void RemoveTehaiAt(int i);
     void CountAtari(int tile);
@@ -216,8 +217,8 @@ private:
     bool IsSelfDrawn(const SAgariInf& agari) const;
 
     // The waits every discard of the hand as it stands would leave (GetSuteMatiMask), valid
-    // while m_suteMatiKnown. Every change of the hand goes through UpdateTehaiKindTable, which
-    // forgets them.
+    // while m_suteMatiKnown. Every change of the hand goes through UpdateTehaiKindTable or, for
+    // a single tile drawn or discarded, CountTile; both forget them.
     const uint64_t* SuteMatiMasks() const;
     void TenpaiChkFromMask(uint64_t mask);
 

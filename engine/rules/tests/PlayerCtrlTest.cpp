@@ -263,7 +263,22 @@ TEST(PlayerCtrlHand, SharedWaitsFollowEveryChangeOfTheHand) {
             }
             ++asked;
         };
+        // The tables follow single draws and discards without being counted again: they must
+        // always be what counting the hand and the melds gives.
+        const auto tables = [&] {
+            std::array<int, MJ_KIND_COUNT> tehai{}, all{};
+            const SCha& c = p.Cha();
+            for (int i = 0; i < c.tehaiCount; ++i)
+                ++tehai[c.tehai[i] % 128];
+            if (c.tumo != 0) ++tehai[c.tumo % 128];
+            all = tehai;
+            for (int i = 0; i < c.fuuroCount; ++i)
+                all[c.fuuro[i].tile % 128] += c.fuuro[i].type == FUURO_PON ? 3 : 4;
+            ASSERT_TRUE(std::equal(tehai.begin(), tehai.end(), std::begin(p.GetTehaiTable())));
+            ASSERT_TRUE(std::equal(all.begin(), all.end(), std::begin(p.GetAllTable())));
+        };
         const auto waits = [&] {
+            tables();
             int mati[MJ_MATI_MAX];
             const int n = MJ_GetMati(p.GetTehaiTable(), p.GetTehaiCount(), p.GetAllTable(), mati);
             ASSERT_EQ(Mati(p), std::vector<int>(mati, mati + n));
@@ -287,6 +302,16 @@ TEST(PlayerCtrlHand, SharedWaitsFollowEveryChangeOfTheHand) {
                     waits();
                     ASSERT_TRUE(t.Draw(1, wall[next++]));
                 }
+            }
+            tables();
+            if (p.GetFuuroCount() == 0 && rng() % 8 == 0) {
+                // Another seat's draw empties the drawn-tile slot.
+                if (rng() % 2 == 0) shared("before another's draw");
+                ASSERT_TRUE(t.DrawDiscard(2, wall[next++]));
+                EXPECT_EQ(p.GetTumo(), 0);
+                tables();
+                shared("after another's draw");
+                continue;
             }
             // Asked for before the discard, or not at all.
             if (rng() % 2 == 0) shared("before the discard");
