@@ -38,7 +38,7 @@ bool CZELTGM_AICtrl::GetAnswer(CCmnData* out) {
         }
     }
     if (ready) {
-        CCmnData sent;
+        CCmnData& sent = m_sent;
         STgmPacketView view;
         // Only an answer to this very packet counts; anything else the computer player left in
         // the buffer (its entry, an answer to an earlier packet) is replaced by a pass.

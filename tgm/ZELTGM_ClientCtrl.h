@@ -42,7 +42,7 @@ public:
 
     // Attaches itself to client and, when given, to channel (which reports the connection at
     // once when it is up). wait 1 paces in real time; 0 never sleeps (the computer player,
-    // tests, fuzzing), only noticing an abort.
+    // tests, fuzzing), only dropping what arrives once it is closing.
     CZELTGM_ClientCtrl(CZELTGM_BaseClient* client, CZELNet_ClientChannel* channel = nullptr, int wait = 1);
     // Closes the control and detaches from the client. Must not be called from inside the
     // client's On operations.

@@ -270,7 +270,8 @@ void CMahjongServer::ReadAnswers(CCmnBuffer* answers, SAnswers* out) {
     for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {
         const int entry = m_ba->GetKyokuInf().entry[s - 1];
         if (entry < 1 || entry > MJ_SEAT_COUNT) continue;
-        CCmnData data;
+        // Read into a block kept for it: an answer every step, its storage reused.
+        CCmnData& data = m_answerData;
         if (!answers->Get(entry - 1, &data) || data.Size() <= 0) continue;
         SMjAnswer answer{};
         if (!MJ_DecodeAnswer(data.Data(0), data.Size(), &answer)) continue;

@@ -150,6 +150,7 @@ private:
     std::string m_faceDir;
     std::deque<std::array<int, 136>> m_nextWalls;
 
+    CCmnData m_answerData;  // ReadAnswers' copy of one answer
     bool m_seeded = false;
     std::mt19937 m_rng;
     int m_characters[MJ_SEAT_COUNT]{};
