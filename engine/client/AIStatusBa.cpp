@@ -36,15 +36,3 @@ void CAIStatusBa::UpdateMarks(int kind) {
     if (n >= 2 && kind >= MJ_TON && kind <= MJ_PEI) m_kazeSpent = true;
     if (n >= 2 && kind >= MJ_HAKU && kind <= MJ_TYUN) m_sangenSpent = true;
 }
-
-bool CAIStatusBa::IsDoraNext(int kind) const {
-    if (!MJ_IsSuupai(kind)) return false;
-    const int num = kind % 10;
-    return (num > 1 && m_doraCount[kind - 1] > 0) || (num < 9 && m_doraCount[kind + 1] > 0);
-}
-
-bool CAIStatusBa::IsDoraSuji(int kind) const {
-    if (!MJ_IsSuupai(kind)) return false;
-    const int num = kind % 10;
-    return (num > 3 && m_doraCount[kind - 3] > 0) || (num < 7 && m_doraCount[kind + 3] > 0);
-}

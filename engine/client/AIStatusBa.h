@@ -32,9 +32,17 @@ public:
     int GetDoraCount(int kind) const { return IsIndex(kind) ? m_doraCount[kind] : 0; }
     bool IsDora(int kind) const { return GetDoraCount(kind) > 0; }
     // A suited kind whose neighbour in the same suit (number one up or down) is a dora.
-    bool IsDoraNext(int kind) const;
+    bool IsDoraNext(int kind) const {
+        if (!MJ_IsSuupai(kind)) return false;
+        const int num = kind % 10;
+        return (num > 1 && m_doraCount[kind - 1] > 0) || (num < 9 && m_doraCount[kind + 1] > 0);
+    }
     // A suited kind three numbers away from a dora in the same suit.
-    bool IsDoraSuji(int kind) const;
+    bool IsDoraSuji(int kind) const {
+        if (!MJ_IsSuupai(kind)) return false;
+        const int num = kind % 10;
+        return (num > 3 && m_doraCount[kind - 3] > 0) || (num < 7 && m_doraCount[kind + 3] > 0);
+    }
     bool IsBakaze(int kind) const { return kind != 0 && kind == m_bakaze; }
 
     // Some terminal or honour kind is all visible: thirteen orphans can no longer be made.

@@ -919,16 +919,22 @@ void CMahjongAI::CalcKeepValues(const CPlayerCtrl& me, const SView& v) {
             if (num >= 4 && num <= 6) copy[k] = 0;
         }
     }
+    // The three suits as Conn reads them, made once; a kind held once or four times is scored
+    // as held once, set for its own look and put back after.
+    SSuit suits[3] = {SuitOf(copy, 1), SuitOf(copy, 11), SuitOf(copy, 21)};
     for (int k : kKinds) {
         const int x = copy[k];
         int value = 0;
         if (IsSuit(k)) {
+            SSuit& suit = suits[k / 10];
+            const int num = Number(k);
             if (x == 1 || x == 4) {
-                SSuit s = SuitOf(copy, k);
-                s[Number(k)] = 1;
-                value = Conn(s, Number(k), p3);
+                const int held = suit[num];
+                suit[num] = 1;
+                value = Conn(suit, num, p3);
+                suit[num] = held;
             } else if (x == 2) {
-                value = Conn(SuitOf(copy, k), Number(k), p3);
+                value = Conn(suit, num, p3);
                 if (value == 0 && (!chanta || IsTerminal(k))) value = 20;
             } else if (x == 3) {
                 value = 50;
