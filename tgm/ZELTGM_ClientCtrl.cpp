@@ -55,8 +55,8 @@ void CZELTGM_ClientCtrl::Close() {
     // before anything is released, and later deliveries find the control closing.
     m_abort.Set();
     std::unique_lock<std::mutex> lock(m_activeLock);
-    m_closing = true;
-    m_activeDone.wait(lock, [this] { return m_active == 0; });
+    m_entries.fetch_or(kClosing);
+    m_activeDone.wait(lock, [this] { return (m_entries.load() & ~kClosing) == 0; });
 }
 
 void CZELTGM_ClientCtrl::ForgetClient(CZELTGM_BaseClient* client) {
@@ -65,16 +65,23 @@ void CZELTGM_ClientCtrl::ForgetClient(CZELTGM_BaseClient* client) {
 }
 
 bool CZELTGM_ClientCtrl::Enter() {
-    std::lock_guard<std::mutex> guard(m_activeLock);
-    if (m_closing) return false;
-    ++m_active;
+    unsigned entries = m_entries.load();
+    do {
+        if (entries & kClosing) return false;
+    } while (!m_entries.compare_exchange_weak(entries, entries + 1));
     return true;
 }
 
 void CZELTGM_ClientCtrl::Leave() {
-    // Notified under the lock: the destructor may release everything as soon as it sees 0.
+    // While nobody closes the control, leaving is one atomic step and nobody waits for it.
+    unsigned entries = m_entries.load();
+    while (!(entries & kClosing)) {
+        if (m_entries.compare_exchange_weak(entries, entries - 1)) return;
+    }
+    // The destructor waits: it may release everything as soon as it sees no entry left, so the
+    // last one leaves and notifies under the lock it waits with.
     std::lock_guard<std::mutex> guard(m_activeLock);
-    --m_active;
+    m_entries.fetch_sub(1);
     m_activeDone.notify_all();
 }
 

@@ -136,11 +136,13 @@ private:
 
     std::atomic<bool> m_reRun{false};
 
-    // Receives in hand, so the destructor can wait for them; once closing, none is let in.
+    // Entry points in hand (low bits) and the closing mark, so the destructor can wait for
+    // them; once closing, none is let in. Entering and leaving are single atomic steps; only
+    // the closing waits, with m_activeLock and m_activeDone.
+    static constexpr unsigned kClosing = 1u << 31;
+    std::atomic<unsigned> m_entries{0};
     std::mutex m_activeLock;
     std::condition_variable m_activeDone;
-    int m_active = 0;        // under m_activeLock
-    bool m_closing = false;  // under m_activeLock
     // Held for the whole of a receive (pacing included), so receives never overlap.
     CCmnMutex m_recvLock;
     CCmnEvent m_abort;

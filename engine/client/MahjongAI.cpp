@@ -741,8 +741,14 @@ void CMahjongAI::TestTumoTargets(const CPlayerCtrl& me, const SView& v) {
         }
     }
 
-    for (int k : kKinds)
-        UpdateSafety(k);
+    {
+        // UpdateSafety for every kind, with the opponents' records gathered once.
+        const CAIStatusCha* cha[MJ_SEAT_COUNT] = {m_cha[0].get(), m_cha[1].get(), m_cha[2].get(),
+                                                  m_cha[3].get()};
+        for (int k : kKinds) {
+            if (m_safety[k] < kSafetyFull) m_safety[k] = CalcSafety(*m_ba, cha, k);
+        }
+    }
 
     if (m_mode == MODE_DEFENCE) return;
 

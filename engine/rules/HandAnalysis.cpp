@@ -582,6 +582,11 @@ void FastSuteMasks(const int t[MJ_KIND_COUNT], int count, const SHandShape& s, u
         pairsPossible = (kinds == 7 || kinds == 8) && s.honour[4] == 0;
     }
 
+    // A discard changes one group: with three groups short of complete now, at least two stay
+    // short after any discard, and no discard leaves a standard wait.
+    const bool standardPossible = whole.bad <= 2;
+    if (!standardPossible && !pairsPossible && !orphansPossible) return;
+
     int after[MJ_KIND_COUNT];
     std::memcpy(after, t, sizeof(after));
     for (uint64_t h = held; h != 0; h &= h - 1) {
@@ -607,7 +612,7 @@ void FastSuteMasks(const int t[MJ_KIND_COUNT], int count, const SHandShape& s, u
         gs.pairs += (now == GROUP_PAIR) - (old == GROUP_PAIR);
 
         uint64_t mask = 0;
-        if (gs.bad <= 1) {
+        if (standardPossible && gs.bad <= 1) {
             for (int g = 0; g < 3; ++g) {
                 if (!GroupTakesTile(gs, a, g)) continue;
                 if (g == dg) {

@@ -49,17 +49,17 @@ std::string CSimChecker::CheckPoints(const STable& t) {
 namespace {
 
 // Calls put(code, -1) for every place a tile is in: the live tiles not drawn, the dead wall less
-// its replacement tiles drawn, hands, melds, ponds (a called discard counts in the meld only).
-// False (with why) when a seat has no record.
+// its replacement tiles drawn (unless withWall is off), hands, melds, ponds (a called discard
+// counts in the meld only). False (with why) when a seat has no record.
 template <class Put>
-bool WalkPlaces(const CSimChecker::STable& t, Put&& put, std::string* why) {
+bool WalkPlaces(const CSimChecker::STable& t, Put&& put, std::string* why, bool withWall = true) {
     const CSimChecker::SWall& w = t.wall;
     // Still in the wall: the live tiles not drawn, and the dead wall (with the live tiles that
     // kans moved into it) less its replacement tiles drawn.
     unsigned drawnRinshan = 0;  // bits by position - 132
     for (int r = 0; r < w.rinshanDrawn; ++r)
         drawnRinshan |= 1u << (kRinshan[r] - 132);
-    for (int i = kDealt + w.liveDrawn; i < 136; ++i) {
+    for (int i = kDealt + w.liveDrawn; withWall && i < 136; ++i) {
         if (i < 132 || !((drawnRinshan >> (i - 132)) & 1)) put(w.tiles[i], -1);
     }
     if (!t.inHand) {
@@ -97,33 +97,49 @@ std::string CSimChecker::CheckTiles(const STable& t) {
         kDealt + w.liveDrawn + w.nokori > kLiveEnd)
         return "wall counters out of range: drawn " + std::to_string(w.liveDrawn) + ", left " +
                std::to_string(w.nokori) + ", replacements " + std::to_string(w.rinshanDrawn);
-    // The wall's order stays as dealt for the whole hand, so its counts are kept per thread with
-    // the order they were taken from and taken again whenever the order differs.
+    // The tiles still in the wall are the wall's own: what the wall's counts less those leave is
+    // the counts of the tiles dealt and drawn (the first 52 + drawn, and the replacement tiles
+    // drawn). The wall's order stays as dealt for the whole hand, so those counts are kept per
+    // thread with the order they were taken from, and grow with the tiles drawn since; any other
+    // order is counted afresh.
     struct SWallCounts {
         std::array<int32_t, 136> tiles{};
-        std::array<int16_t, 256> counts{};
+        std::array<int16_t, 256> dealt{};  // counts of tiles[0 .. dealtLength)
+        int dealtLength = 0;
         int walled = -1;
     };
     thread_local SWallCounts known;
     if (known.walled < 0 || known.tiles != w.tiles) {
         known.tiles = w.tiles;
-        known.counts = {};
         known.walled = 0;
-        for (int code : w.tiles) {
-            known.counts[static_cast<uint8_t>(code)] += code > 0 ? 1 : 0;
+        for (int code : w.tiles)
             known.walled += code > 0;
-        }
+        known.dealt = {};
+        known.dealtLength = 0;
     }
     if (known.walled != 136) return "the wall does not hold 136 tiles";
+    const int dealt = kDealt + w.liveDrawn;
+    if (dealt < known.dealtLength) {
+        known.dealt = {};
+        known.dealtLength = 0;
+    }
+    for (; known.dealtLength < dealt; ++known.dealtLength) {
+        const int code = w.tiles[known.dealtLength];
+        known.dealt[static_cast<uint8_t>(code)] += code > 0 ? 1 : 0;
+    }
 
-    // The wall's counts less every tile found in a place: a sound table ends at zero everywhere.
-    // (No code is counted more often than there are places, a few hundred, so nothing wraps.)
-    // Codes 0 and below are no tiles and count nothing.
-    std::array<int16_t, 256> balance = known.counts;
+    // Those counts less every tile found in a hand, a meld or a pond: a sound table ends at zero
+    // everywhere. (No code is counted more often than there are places, a few hundred, so
+    // nothing wraps.) Codes 0 and below are no tiles and count nothing.
+    std::array<int16_t, 256> balance = known.dealt;
+    for (int r = 0; r < w.rinshanDrawn; ++r) {
+        const int code = w.tiles[kRinshan[r]];
+        balance[static_cast<uint8_t>(code)] += code > 0 ? 1 : 0;
+    }
     std::string why;
     if (!WalkPlaces(
             t, [&balance](int code, int sign) { balance[static_cast<uint8_t>(code)] += code > 0 ? sign : 0; },
-            &why))
+            &why, false))
         return why;
     if (balance == std::array<int16_t, 256>{}) return {};
 
