@@ -166,13 +166,43 @@ void CPlayerCtrl::GameEnd(int rank, int point) {
 // Exchange sort by kind. Tiles of one kind are never swapped with each other directly, so the
 // order among them (a red five next to plain fives) follows from the swaps around them; the call
 // candidates and the windows depend on exactly this order.
-void CPlayerCtrl::SortTehai() {
-    // The keys are worked out once and swapped along with the codes: the same comparisons and
-    // swaps as comparing the codes' keys each time.
+void CPlayerCtrl::SortTehai(int changed) {
     int* t = m_cha.tehai;
     int key[MJ_TEHAI_MAX];
     for (int i = 0; i < MJ_TEHAI_MAX; ++i)
         key[i] = SlotKey(t[i]);
+    if (changed >= 0 && changed < MJ_TEHAI_MAX) {
+        // One slot was just given another tile and the others are in order (as the hand always
+        // is between changes): then the exchange sort below swaps only that slot's tile, first
+        // with each earlier slot whose key is greater (an earlier pair in order never swaps, and a
+        // slot that took a smaller key from it then is no greater than any later one), and, when
+        // no earlier slot was greater, with each following slot while its key stays greater. The
+        // same swaps in the same order, without the comparisons that cannot swap.
+        bool ordered = true;
+        int previous = -1;
+        for (int i = 0; i < MJ_TEHAI_MAX && ordered; ++i) {
+            if (i == changed) continue;
+            ordered = previous <= key[i];
+            previous = key[i];
+        }
+        if (ordered) {
+            bool moved = false;
+            for (int i = 0; i < changed; ++i) {
+                if (key[i] > key[changed]) {
+                    std::swap(t[i], t[changed]);
+                    std::swap(key[i], key[changed]);
+                    moved = true;
+                }
+            }
+            for (int i = changed; !moved && i + 1 < MJ_TEHAI_MAX && key[i] > key[i + 1]; ++i) {
+                std::swap(t[i], t[i + 1]);
+                std::swap(key[i], key[i + 1]);
+            }
+            return;
+        }
+    }
+    // The exchange sort itself. The keys are worked out once and swapped along with the codes:
+    // the same comparisons and swaps as comparing the codes' keys each time.
     for (int i = 0; i < MJ_TEHAI_MAX; ++i) {
         for (int j = i + 1; j < MJ_TEHAI_MAX; ++j) {
             if (key[i] > key[j]) {
@@ -270,7 +300,7 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
         const int i = FindTehai(code);
         if (i < 0) return 0;
         m_cha.tehai[i] = m_cha.tumo;
-        SortTehai();
+        SortTehai(i);
     }
     m_cha.tumo = 0;
 
@@ -523,7 +553,7 @@ void CPlayerCtrl::ExecKakan(const SFuuro& fuuro) {
         // Without a concealed tile of the kind the drawn tile (another five) was the one added.
         if (i < m_cha.tehaiCount && i < MJ_TEHAI_MAX) {
             m_cha.tehai[i] = m_cha.tumo;
-            SortTehai();
+            SortTehai(i);
         }
     }
     m_cha.tumo = 0;

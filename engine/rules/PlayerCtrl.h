@@ -192,7 +192,9 @@ public:
 private:
     bool IsOwn(int cha) const { return cha != 0 && cha == m_cha.cha; }
     void ClearKyoku();
-    void SortTehai();
+    // The exchange sort of the hand; changed names the one slot that took another tile since the
+    // hand was last in order (-1: any change).
+    void SortTehai(int changed = -1);
     void UpdateTehaiKindTable();
     void CountTile(int code, int delta);
     int FindTehai(int code) const;

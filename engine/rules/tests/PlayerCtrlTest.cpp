@@ -350,6 +350,54 @@ TEST(PlayerCtrlHand, SharedWaitsFollowEveryChangeOfTheHand) {
     EXPECT_GT(tenpai, 600);
 }
 
+// A discard from the hand puts the drawn tile in the discarded one's slot and sorts by the exchange
+// sort, whose swaps decide where a red five lands among plain fives. Whatever shortcut the sort
+// takes for one changed slot, the order must be the exchange sort's.
+TEST(PlayerCtrlHand, DiscardFromTheHandKeepsTheExchangeSortOrder) {
+    const auto exchangeSort = [](std::vector<int> t) {
+        const auto key = [](int code) { return code <= 0 ? 10000 : code % 128; };
+        for (size_t i = 0; i < t.size(); ++i) {
+            for (size_t j = i + 1; j < t.size(); ++j) {
+                if (key(t[i]) > key(t[j])) std::swap(t[i], t[j]);
+            }
+        }
+        return t;
+    };
+    std::mt19937 rng(77);
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    int redMoves = 0;
+    for (int game = 0; game < 300; ++game) {
+        // Few kinds, fives above all, with red ones: many equal keys around every slot.
+        std::vector<int> wall;
+        for (int k : {3, 4, 5, 6, 7, 14, 15, 16, 25, 33}) {
+            for (int i = 0; i < 4; ++i)
+                wall.push_back(i == 0 && k % 10 == 5 ? k | MJ_PAI_AKA : k);
+        }
+        std::shuffle(wall.begin(), wall.end(), rng);
+        CPlayerCtrl p;
+        ASSERT_TRUE(p.GameStart(rule, 1, 1, 25000));
+        ASSERT_TRUE(p.KyokuStart(wall.data(), 1, 25000));
+        ASSERT_EQ(Tehai(p), exchangeSort(std::vector<int>(wall.begin(), wall.begin() + 13)));
+        for (size_t next = 13; next < wall.size() && p.GetSuteCount() < 25; ++next) {
+            ASSERT_TRUE(p.Tumo(1, wall[next]));
+            std::vector<int> before = Tehai(p);
+            const size_t slot = rng() % before.size();
+            const int code = before[slot];
+            if (code == p.GetTumo()) {  // the drawn tile itself: nothing moves
+                ASSERT_TRUE(p.SuteHai(1, Sute(code)));
+                continue;
+            }
+            const size_t first = std::find(before.begin(), before.end(), code) - before.begin();
+            before[first] = p.GetTumo();
+            redMoves += (p.GetTumo() & MJ_PAI_AKA) != 0;
+            ASSERT_TRUE(p.SuteHai(1, Sute(code)));
+            ASSERT_EQ(Tehai(p), exchangeSort(before)) << game << " " << next;
+        }
+    }
+    EXPECT_GT(redMoves, 100);
+}
+
 TEST(PlayerCtrlCall, MeldsFromEachPositionTakeTheirTilesFromTheHand) {
     const char* hand = "34m50p555s123456z";
     const MeldCase cases[] = {
