@@ -843,6 +843,10 @@ int MJ_MatiListFromMask(uint64_t mask, const int allTable[MJ_KIND_COUNT], int ma
     return n;
 }
 
+uint64_t MJ_GetMatiMask(const int table[MJ_KIND_COUNT], int count) {
+    return table != nullptr ? MatiMask(table, count) : 0;
+}
+
 int MJ_GetMati(const int table[MJ_KIND_COUNT], int count, const int allTable[MJ_KIND_COUNT],
                int mati[MJ_MATI_MAX]) {
     if (table == nullptr || mati == nullptr) return 0;

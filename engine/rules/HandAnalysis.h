@@ -76,6 +76,11 @@ int ListMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu out[MJ_M
 int MJ_GetMati(const int table[MJ_KIND_COUNT], int count, const int allTable[MJ_KIND_COUNT],
                int mati[MJ_MATI_MAX]);
 
+// Every kind whose tile completes the table (IsAgariHai(table, count, kind) answers 1), as a mask
+// (bit k: kind k), without the four-in-all exclusion: the waits MJ_GetMati lists, before it cuts
+// them.
+uint64_t MJ_GetMatiMask(const int table[MJ_KIND_COUNT], int count);
+
 // A wait list as MJ_GetMati writes it, from a mask of winning kinds (bit k: kind k completes the
 // hand): ascending, kinds held four times in allTable left out when allTable is given, at most
 // MJ_MATI_MAX entries. Answers how many it wrote.

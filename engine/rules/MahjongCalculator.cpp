@@ -215,6 +215,26 @@ const CMahjongCalculator::STotals& CMahjongCalculator::Totals() const {
     return m_totals;
 }
 
+// Whether H is complete, as the player control already knows it: H is its concealed hand plus
+// the tile won by ron, or its concealed hand holding the drawn tile. The player control keeps the
+// kinds that complete its hand (GetMatiMask) and those that complete it less each tile
+// (GetSuteMatiMask): IsAgariHai(H, count + 1, 0) is IsAgariHai(hand, count, tile) for a hand of
+// 1, 4, 7, 10 or 13 (the same melds wanted, the same special forms) unless the tile would be a
+// fifth one. False (nothing known) otherwise.
+bool CMahjongCalculator::KnownComplete(bool* complete) const {
+    if (m_count % 3 != 1 || m_cha->tehaiCount != m_count || m_winKind == 0) return false;
+    const int(&hand)[MJ_KIND_COUNT] = m_player->GetTehaiTable();
+    if (!m_tumo) {
+        if (hand[m_winKind] >= 4) return false;
+        *complete = ((m_player->GetMatiMask() >> m_winKind) & 1) != 0;
+        return true;
+    }
+    // Self-drawn: the winning tile is the drawn one, so the hand holds it.
+    if (hand[m_winKind] <= 0 || hand[m_winKind] > 4) return false;
+    *complete = ((m_player->GetSuteMatiMask(m_winKind) >> m_winKind) & 1) != 0;
+    return true;
+}
+
 int CMahjongCalculator::Driver(SAgariInf* out) {
     try {
         // Every decomposition comes from the same hand, so the complete-hand test is asked once.
@@ -224,7 +244,10 @@ int CMahjongCalculator::Driver(SAgariInf* out) {
         // fails on a pattern test without any search.)
         SMentsu list[MJ_MENTSU_LIST_MAX];
         int found = 0;
-        if (m_wellFormed) {
+        if (KnownComplete(&m_complete)) {
+            // A hand that is not complete has no split either.
+            found = m_complete || !m_wellFormed ? ListMentsu(m_H, (m_count + 1) / 3, list) : 0;
+        } else if (m_wellFormed) {
             found = ListMentsu(m_H, (m_count + 1) / 3, list);
             m_complete = found > 0 || MJ_IsSevenPairsOrOrphans(m_H, m_count + 1) != 0;
         } else {

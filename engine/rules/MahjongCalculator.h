@@ -69,6 +69,7 @@ private:
     };
 
     int Prepare();
+    bool KnownComplete(bool* complete) const;
     int Driver(SAgariInf* out);
     bool YakumanKeisan(const SMentsu* d, SAgariInf* out) const;
     bool NormalKeisan(const SMentsu* d, SAgariInf* out) const;

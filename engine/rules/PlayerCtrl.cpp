@@ -217,6 +217,7 @@ void CPlayerCtrl::SortTehai(int changed) {
 // count them (valid kinds only), and the waits worked out for the old hand are forgotten.
 void CPlayerCtrl::CountTile(int code, int delta) {
     m_suteMatiKnown = false;
+    m_matiMaskKnown = false;
     const int kind = HeldKind(code);
     if (kind == 0) return;
     m_tehaiTable[kind] += delta;
@@ -225,6 +226,7 @@ void CPlayerCtrl::CountTile(int code, int delta) {
 
 void CPlayerCtrl::UpdateTehaiKindTable() {
     m_suteMatiKnown = false;
+    m_matiMaskKnown = false;
     int table[MJ_KIND_COUNT] = {};
     for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
         ++table[HeldKind(m_cha.tehai[i])];
@@ -656,20 +658,22 @@ int CPlayerCtrl::GetKanCandidates(std::span<int> out) const {
 // ---- Hand analysis ------------------------------------------------------------------------------
 
 void CPlayerCtrl::TenpaiChk() {
-    for (int& m : m_cha.mati)
-        m = 0;
-    m_cha.matiCount = MJ_GetMati(m_tehaiTable, m_cha.tehaiCount, m_allTable, m_cha.mati);
-    if (m_cha.matiCount > 0) {
-        m_cha.tenpai = 1;
-        CheckFuriten();
-    } else {
-        m_cha.tenpai = 0;
-        m_cha.furiten = 0;
+    // MJ_GetMati on the hand, by way of the mask it lists from, which is kept.
+    TenpaiChkFromMask(GetMatiMask());
+}
+
+uint64_t CPlayerCtrl::GetMatiMask() const {
+    if (!m_matiMaskKnown) {
+        m_matiMask = MJ_GetMatiMask(m_tehaiTable, m_cha.tehaiCount);
+        m_matiMaskKnown = true;
     }
+    return m_matiMask;
 }
 
 // TenpaiChk with the winning kinds of the hand already known.
 void CPlayerCtrl::TenpaiChkFromMask(uint64_t mask) {
+    m_matiMask = mask;
+    m_matiMaskKnown = true;
     for (int& m : m_cha.mati)
         m = 0;
     m_cha.matiCount = MJ_MatiListFromMask(mask, m_allTable, m_cha.mati);
