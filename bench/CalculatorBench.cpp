@@ -28,13 +28,15 @@ struct SHand {
     SLastAction last{};
 };
 
-// set 0: hands of every kind; set 1: one-suit hands, which split into the most decompositions.
+// set 0: hands of every kind; set 1: one-suit hands, which split into the most decompositions;
+// set 2: the hands of set 0 offered another player's discard that completes nothing, which is
+// what a client asks the scorer about on nearly every discard (CanAgari).
 std::vector<SHand> MakeHands(int set, const SRule& rule) {
     std::vector<int> kinds;
     for (int k = 1; k < MJ_KIND_COUNT; ++k) {
-        if (MJ_IsValidKind(k) && (set == 0 || (k >= 11 && k <= 19))) kinds.push_back(k);
+        if (MJ_IsValidKind(k) && (set != 1 || (k >= 11 && k <= 19))) kinds.push_back(k);
     }
-    std::mt19937 rng(set == 0 ? 11 : 12);
+    std::mt19937 rng(set == 1 ? 12 : 11);
     std::vector<SHand> hands;
     while (hands.size() < 256) {
         const std::array<int, MJ_KIND_COUNT> t = RandomCompleteHand(rng, kinds);
@@ -68,7 +70,11 @@ std::vector<SHand> MakeHands(int set, const SRule& rule) {
             p.Tumo(kMe, filler);
             p.SuteHaiRiiti(kMe, SSuteInf{filler, 0, 1}, false);
         }
-        if (rng() % 2 == 0) {
+        if (set == 2) {
+            rng();
+            p.SuteHai(kDiscarder, SSuteInf{filler, 1, 0});
+            h.last = {kDiscarder, LAST_SUTE, filler};
+        } else if (rng() % 2 == 0) {
             p.Tumo(kMe, win);
             h.last = {kMe, LAST_TUMO, win};
         } else {
@@ -104,6 +110,6 @@ void BM_Keisan(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Keisan)->Arg(0)->Arg(1);
+BENCHMARK(BM_Keisan)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

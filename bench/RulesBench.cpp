@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <random>
 #include <vector>
 
@@ -168,6 +169,37 @@ void BM_WillBeTenpaiAllDiscards(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WillBeTenpaiAllDiscards);
+
+// The same question answered for every discard at once, as the player control now shares it
+// between the riichi offer and the computer player.
+void BM_SuteMatiMasks(benchmark::State& state) {
+    const std::vector<Table>& hands = CompleteHands();
+    std::vector<Table> fourteen;
+    std::mt19937 rng(4);
+    for (Table t : hands) {
+        RemoveRandomTile(t, rng);
+        int k;
+        do {
+            k = 1 + static_cast<int>(rng() % 37);
+        } while (!MJ_IsValidKind(k) || t[k] >= 4);
+        ++t[k];
+        fourteen.push_back(t);
+    }
+    const int sute[] = {31, 9, 15};
+    size_t i = 0;
+    uint64_t masks[MJ_KIND_COUNT];
+    for (auto _ : state) {
+        const Table& t = fourteen[i++ % fourteen.size()];
+        int n = 0;
+        for (uint64_t held = MJ_GetSuteMatiMasks(t.data(), 13, masks); held != 0; held &= held - 1) {
+            const int k = std::countr_zero(held);
+            n += MJ_WillBeTenpaiFromMask(masks[k], k, 1, sute, 3);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SuteMatiMasks);
 
 // The scorer's list of decompositions of a complete hand.
 void BM_ListMentsu(benchmark::State& state) {

@@ -41,12 +41,14 @@ bool CCmnArray::SetSize(int elementSize, int count) {
     });
 }
 
+void* CCmnArray::DataLocked(int index, bool grow) {
+    if (index < 0) return nullptr;
+    if (index >= m_count && grow) AddSlots(index - m_count + 1);
+    return index < m_count ? Slot(index) : nullptr;
+}
+
 void* CCmnArray::Data(int index, bool grow) {
-    return Guarded<void*>(nullptr, [&]() -> void* {
-        if (index < 0) return nullptr;
-        if (index >= m_count && grow) AddSlots(index - m_count + 1);
-        return index < m_count ? Slot(index) : nullptr;
-    });
+    return Guarded<void*>(nullptr, [&]() -> void* { return DataLocked(index, grow); });
 }
 
 bool CCmnArray::Set(int index, const void* p) {

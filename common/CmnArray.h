@@ -67,6 +67,8 @@ protected:
 
     // Adds at least n slots by the growth rule; false when nothing could be added.
     bool AddSlots(int n);
+    // Data without taking the lock, for operations that already hold it.
+    void* DataLocked(int index, bool grow);
     // Slot pointer without checks; index must be below the slot count.
     unsigned char* Slot(int index) const { return m_storage.GetBuffer(index * m_elementSize); }
     int SlotCount() const { return m_count; }

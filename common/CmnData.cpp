@@ -56,13 +56,3 @@ bool CCmnData::Get(CCmnData* out) const {
     if (!out || m_size <= 0) return false;
     return out->Set(this);
 }
-
-unsigned char* CCmnData::Data(int offset) {
-    if (offset < 0 || offset >= m_size) return nullptr;
-    return GetBuffer(offset);
-}
-
-const unsigned char* CCmnData::Data(int offset) const {
-    if (offset < 0 || offset >= m_size) return nullptr;
-    return GetBuffer(offset);
-}

@@ -20,8 +20,14 @@ public:
 
     // Pointer to the byte at offset while 0 <= offset < Size(); null otherwise. Valid until the
     // next write that grows the block.
-    unsigned char* Data(int offset = 0);
-    const unsigned char* Data(int offset = 0) const;
+    unsigned char* Data(int offset = 0) {
+        if (offset < 0 || offset >= m_size) return nullptr;
+        return GetBuffer(offset);
+    }
+    const unsigned char* Data(int offset = 0) const {
+        if (offset < 0 || offset >= m_size) return nullptr;
+        return GetBuffer(offset);
+    }
     int Size() const { return m_size; }
     void Clear() { m_size = 0; }
 

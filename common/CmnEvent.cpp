@@ -17,15 +17,19 @@ void CCmnEvent::Reset() {
 }
 
 int CCmnEvent::Wait(int ms) {
+    // A poll of an event not set answers without the lock (clients poll for every packet they
+    // take in). One that finds it set still takes the lock: whoever set it may be inside Set
+    // until then, and the poller may free the event as soon as it sees it set.
+    if (ms == 0 && !m_signalled.load()) return WAIT_TIMEOUT;
     try {
         std::unique_lock<std::mutex> lock(m_mutex);
         // A zero wait is a poll: answer from the flag (a timed wait would still sleep).
         if (ms == 0) return m_signalled ? WAIT_SIGNALLED : WAIT_TIMEOUT;
         if (ms < 0) {
-            m_cond.wait(lock, [this] { return m_signalled; });
+            m_cond.wait(lock, [this] { return m_signalled.load(); });
             return WAIT_SIGNALLED;
         }
-        return m_cond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_signalled; })
+        return m_cond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_signalled.load(); })
                    ? WAIT_SIGNALLED
                    : WAIT_TIMEOUT;
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -23,5 +24,6 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
-    bool m_signalled = false;
+    // Written under the lock; a poll that finds it clear needs no lock.
+    std::atomic<bool> m_signalled{false};
 };

@@ -39,11 +39,6 @@ unsigned char* CCmnMemory::Extend(int add) {
     return Alloc(m_capacity + add);
 }
 
-unsigned char* CCmnMemory::GetBuffer(int offset) const {
-    if (!m_storage || offset < 0 || offset > m_capacity) return nullptr;
-    return m_storage + offset;
-}
-
 bool CCmnMemory::SetData(const void* src, int len, int offset, bool grow) {
     if (len < 0 || offset < 0 || (len > 0 && !src)) return false;
     const int64_t end = static_cast<int64_t>(offset) + len;

@@ -15,7 +15,11 @@ public:
     unsigned char* Alloc(int size);
     unsigned char* Extend(int add);
 
-    unsigned char* GetBuffer(int offset = 0) const;
+    // Inline: every byte block reaches its bytes through it.
+    unsigned char* GetBuffer(int offset = 0) const {
+        if (!m_storage || offset < 0 || offset > m_capacity) return nullptr;
+        return m_storage + offset;
+    }
     int GetBufferSize() const { return m_capacity; }
 
     // Copies len bytes to offset, growing in steps of 256 bytes when grow is set.

@@ -15,10 +15,7 @@ public:
     bool SetSize(int count) { return CCmnArray::SetSize(sizeof(T*), count); }
     bool Set(int index, T* p) { return CCmnArray::Set(index, &p); }
     T* Data(int index, bool grow = false) {
-        return Guarded<T*>(nullptr, [&]() -> T* {
-            void* slot = CCmnArray::Data(index, grow);
-            return slot ? *static_cast<T**>(slot) : nullptr;
-        });
+        return Guarded<T*>(nullptr, [&]() -> T* { return DataLocked(index, grow); });
     }
     int Search(bool (*fn)(const T*, void*), void* user) {
         cmn_detail::TypedSearch<T, true> s{fn, user};
@@ -30,6 +27,11 @@ public:
     }
 
 protected:
+    // Data for operations that already hold the lock.
+    T* DataLocked(int index, bool grow = false) {
+        void* slot = CCmnArray::DataLocked(index, grow);
+        return slot ? *static_cast<T**>(slot) : nullptr;
+    }
     virtual void OnPtrInit(int index, T** slot) { *slot = nullptr; }
     void OnDataInit(int index, void* slot) override { OnPtrInit(index, static_cast<T**>(slot)); }
     // Runs OnPtrInit of the most derived class for slots made while a base was constructed.

@@ -200,10 +200,29 @@ bool CTgmPacket::Split(std::span<const uint8_t> bytes, std::vector<STgmPacketVie
 
 bool CTgmPacket::Build(CCmnData* out, const STgmPacketHeader& head, std::span<const uint8_t> payload) {
     if (!out || !IsOpaqueForm(head.type) || payload.size() > kMaxPayloadSize) return false;
-    PacketWriter writer(payload.size());
-    writer.Header(head, payload.size());
-    writer.Bytes(payload);
-    return writer.Finish(out);
+    // A payload that lives in the very block being written goes through a copy (the writer);
+    // any other is written straight into the block, as every packet of a game is.
+    const unsigned char* storage = out->GetBuffer(0);
+    const bool inside = storage != nullptr && !payload.empty() && payload.data() >= storage &&
+                        payload.data() < storage + out->GetBufferSize();
+    if (inside) {
+        PacketWriter writer(payload.size());
+        writer.Header(head, payload.size());
+        writer.Bytes(payload);
+        return writer.Finish(out);
+    }
+    STgmPacketHeader sized = head;
+    sized.length = static_cast<uint32_t>(payload.size());
+    uint8_t header[TGM_HEADER_SIZE];
+    EncodeHeader(sized, header);
+    // Whole or nothing, as the writer's single Set would leave it: a block that cannot take the
+    // payload too ends up empty.
+    if (!out->Set(header, TGM_HEADER_SIZE)) return false;
+    if (!payload.empty() && !out->Add(payload.data(), static_cast<int>(payload.size()))) {
+        out->Clear();
+        return false;
+    }
+    return true;
 }
 
 bool CTgmPacket::Build(CCmnData* out, const STgmPacketHeader& head, const void* payload, int len) {

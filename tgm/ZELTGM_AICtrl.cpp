@@ -38,7 +38,7 @@ bool CZELTGM_AICtrl::GetAnswer(CCmnData* out) {
         }
     }
     if (ready) {
-        CCmnData sent;
+        CCmnData& sent = m_sent;
         STgmPacketView view;
         // Only an answer to this very packet counts; anything else the computer player left in
         // the buffer (its entry, an answer to an earlier packet) is replaced by a pass.
@@ -49,6 +49,15 @@ bool CZELTGM_AICtrl::GetAnswer(CCmnData* out) {
             head.entry = static_cast<uint8_t>(m_entry);
             head.target = TGM_TARGET_SERVER;
             head.sub = identity;
+            // The packet as it was sent (a whole packet, as the client control builds it) with
+            // those three bytes put in: what building it again from its parts would give.
+            if (sent.Size() == static_cast<int>(view.bytes.size()) && out != &sent && out->Set(&sent)) {
+                uint8_t* bytes = out->Data(0);
+                bytes[1] = head.entry;
+                bytes[2] = head.target;
+                bytes[3] = head.sub;
+                return true;
+            }
             return CTgmPacket::Build(out, head, view.payload);
         }
     }

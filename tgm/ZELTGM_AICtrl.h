@@ -49,4 +49,5 @@ private:
     CZELTGM_BaseAI* const m_ai;
     const int m_entry;
     bool m_decision = false;
+    CCmnData m_sent;  // GetAnswer's copy of the send buffer, kept to reuse its storage
 };

@@ -55,8 +55,8 @@ void CZELTGM_ClientCtrl::Close() {
     // before anything is released, and later deliveries find the control closing.
     m_abort.Set();
     std::unique_lock<std::mutex> lock(m_activeLock);
-    m_closing = true;
-    m_activeDone.wait(lock, [this] { return m_active == 0; });
+    m_entries.fetch_or(kClosing);
+    m_activeDone.wait(lock, [this] { return (m_entries.load() & ~kClosing) == 0; });
 }
 
 void CZELTGM_ClientCtrl::ForgetClient(CZELTGM_BaseClient* client) {
@@ -65,16 +65,23 @@ void CZELTGM_ClientCtrl::ForgetClient(CZELTGM_BaseClient* client) {
 }
 
 bool CZELTGM_ClientCtrl::Enter() {
-    std::lock_guard<std::mutex> guard(m_activeLock);
-    if (m_closing) return false;
-    ++m_active;
+    unsigned entries = m_entries.load();
+    do {
+        if (entries & kClosing) return false;
+    } while (!m_entries.compare_exchange_weak(entries, entries + 1));
     return true;
 }
 
 void CZELTGM_ClientCtrl::Leave() {
-    // Notified under the lock: the destructor may release everything as soon as it sees 0.
+    // While nobody closes the control, leaving is one atomic step and nobody waits for it.
+    unsigned entries = m_entries.load();
+    while (!(entries & kClosing)) {
+        if (m_entries.compare_exchange_weak(entries, entries - 1)) return;
+    }
+    // The destructor waits: it may release everything as soon as it sees no entry left, so the
+    // last one leaves and notifies under the lock it waits with.
     std::lock_guard<std::mutex> guard(m_activeLock);
-    --m_active;
+    m_entries.fetch_sub(1);
     m_activeDone.notify_all();
 }
 
@@ -141,18 +148,22 @@ bool CZELTGM_ClientCtrl::IsStale(const STgmPacketHeader& head) const {
 }
 
 bool CZELTGM_ClientCtrl::Pace() {
+    if (!m_wait) {
+        // A control that never sleeps has nothing to time: it only drops the packet once it is
+        // closing. (No clock is read: the computer player's control takes every packet of
+        // every game.)
+        if (m_abort.Check()) return false;
+        m_handedOver = true;
+        m_dispDelay = 0;
+        return true;
+    }
     if (m_handedOver) {
         const int64_t elapsed = static_cast<int32_t>(CmnGetTick() - m_lastTick);
         const int64_t pace = static_cast<int64_t>(std::max(m_dispDelay.load(), 0)) + kBasePaceMs;
         if (elapsed < pace) {
             const int64_t wait = std::min(pace, pace - elapsed);
-            if (m_wait) {
-                if (m_abort.Wait(static_cast<int>(std::min<int64_t>(wait, INT_MAX))) !=
-                    CCmnEvent::WAIT_TIMEOUT)
-                    return false;
-            } else if (m_abort.Check()) {
+            if (m_abort.Wait(static_cast<int>(std::min<int64_t>(wait, INT_MAX))) != CCmnEvent::WAIT_TIMEOUT)
                 return false;
-            }
         }
     }
     m_lastTick = CmnGetTick();
@@ -202,15 +213,38 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
     if (!reRun && !inner && IsStale(head)) return false;
     if (!reRun && !Pace()) return false;
 
+    // The stage packets move the phase on (all but the game start only once a game started);
+    // the sequence number and the phase change together, under one lock.
+    const bool started = m_phase != PHASE_NONE;
+    int phase = -1;
+    switch (head.type) {
+        case TGM_PKT_GAME_START:
+            phase = PHASE_GAME_START;
+            break;
+        case TGM_PKT_GAME_END:
+            phase = started ? PHASE_GAME_END : -1;
+            break;
+        case TGM_PKT_STAGE_START:
+            phase = started ? PHASE_STAGE_START : -1;
+            break;
+        case TGM_PKT_STAGE_END:
+            phase = started ? PHASE_STAGE_END : -1;
+            break;
+        case TGM_PKT_COMMAND:
+            phase = started ? PHASE_COMMAND : -1;
+            break;
+        default:
+            break;
+    }
     if (head.type != TGM_PKT_USER_DATA) {
         std::lock_guard<CCmnMutex> guard(m_lock);
         m_seq = head.seq;
+        if (phase >= 0) m_phase = phase;
     }
 
     const uint32_t seq = head.seq;
     const void* data = DataOf(packet.payload);
     const int len = SizeOf(packet.payload);
-    const bool started = m_phase != PHASE_NONE;
     bool decide = false;
     bool answered = false;  // the client took a stage packet and said whether it decides
     switch (head.type) {
@@ -221,27 +255,22 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
             }
             return false;
         case TGM_PKT_GAME_START:
-            SetPhase(PHASE_GAME_START);
             answered = Guarded([&] { decide = client->OnGameStart(seq, data, len, reRun); });
             break;
         case TGM_PKT_GAME_END:
             if (!started) return false;
-            SetPhase(PHASE_GAME_END);
             answered = Guarded([&] { decide = client->OnGameEnd(seq, data, len, reRun); });
             break;
         case TGM_PKT_STAGE_START:
             if (!started) return false;
-            SetPhase(PHASE_STAGE_START);
             answered = Guarded([&] { decide = client->OnStageStart(seq, data, len, reRun); });
             break;
         case TGM_PKT_STAGE_END:
             if (!started) return false;
-            SetPhase(PHASE_STAGE_END);
             answered = Guarded([&] { decide = client->OnStageEnd(seq, data, len, reRun); });
             break;
         case TGM_PKT_COMMAND: {
             if (!started) return false;
-            SetPhase(PHASE_COMMAND);
             int delay = 0;
             answered = Guarded([&] { decide = client->OnCommand(seq, head.entry, data, len, reRun, delay); });
             m_dispDelay = answered ? std::max(delay, 0) : 0;

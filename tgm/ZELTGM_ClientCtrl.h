@@ -42,7 +42,7 @@ public:
 
     // Attaches itself to client and, when given, to channel (which reports the connection at
     // once when it is up). wait 1 paces in real time; 0 never sleeps (the computer player,
-    // tests, fuzzing), only noticing an abort.
+    // tests, fuzzing), only dropping what arrives once it is closing.
     CZELTGM_ClientCtrl(CZELTGM_BaseClient* client, CZELNet_ClientChannel* channel = nullptr, int wait = 1);
     // Closes the control and detaches from the client. Must not be called from inside the
     // client's On operations.
@@ -136,11 +136,13 @@ private:
 
     std::atomic<bool> m_reRun{false};
 
-    // Receives in hand, so the destructor can wait for them; once closing, none is let in.
+    // Entry points in hand (low bits) and the closing mark, so the destructor can wait for
+    // them; once closing, none is let in. Entering and leaving are single atomic steps; only
+    // the closing waits, with m_activeLock and m_activeDone.
+    static constexpr unsigned kClosing = 1u << 31;
+    std::atomic<unsigned> m_entries{0};
     std::mutex m_activeLock;
     std::condition_variable m_activeDone;
-    int m_active = 0;        // under m_activeLock
-    bool m_closing = false;  // under m_activeLock
     // Held for the whole of a receive (pacing included), so receives never overlap.
     CCmnMutex m_recvLock;
     CCmnEvent m_abort;

@@ -474,7 +474,8 @@ void CZELTGM_ServerCtrl::Relay(int no, const STgmPacketView& packet) {
 // ---- steps ----
 
 bool CZELTGM_ServerCtrl::CanStep() {
-    if (!m_stepArmed || TicksSince(m_nextStep) < 0) return false;
+    // Without a pacing time the step is due as soon as it is armed: no clock to read.
+    if (!m_stepArmed || (m_paced && TicksSince(m_nextStep) < 0)) return false;
     for (int entry = 1; entry <= m_needed; ++entry) {
         if (Seat(entry)->HoldsBack(m_state)) return false;
     }
@@ -516,7 +517,10 @@ void CZELTGM_ServerCtrl::Step() {
 }
 
 void CZELTGM_ServerCtrl::StepByState() {
-    CCmnData out;
+    // The game writes the next payload into a block kept for it, so its storage is reused from
+    // step to step.
+    CCmnData& out = m_stepOut;
+    out.Clear();
     switch (m_state) {
         case STATUS_ENTRY:
             if (!m_started) {
@@ -544,7 +548,11 @@ void CZELTGM_ServerCtrl::StepByState() {
         case STATUS_COMMAND: {
             const bool first = m_state == STATUS_STAGE_START;
             m_state = STATUS_COMMAND;
-            CCmnBuffer answers(GetPlayers());
+            // One answer block per seat, emptied for every step.
+            if (!m_answers || m_answers->GetMax() < GetPlayers())
+                m_answers = std::make_unique<CCmnBuffer>(GetPlayers());
+            CCmnBuffer& answers = *m_answers;
+            answers.RemoveAll();
             CollectAnswers(&answers);
             int entry = 0;
             const bool ended = first ? m_server->OnFirstCommand(&entry, &out, &answers)
@@ -599,7 +607,8 @@ void CZELTGM_ServerCtrl::SendCommandResult(int entry, const CCmnData& out) {
 }
 
 void CZELTGM_ServerCtrl::EndStage() {
-    CCmnData out;
+    CCmnData& out = m_endOut;
+    out.Clear();
     m_state = STATUS_STAGE_END;
     m_gameOver = m_server->OnStageEnd(&out);
     SendStage(TGM_PKT_STAGE_END, 0, 0, out);
@@ -617,7 +626,7 @@ void CZELTGM_ServerCtrl::EndGame() {
 // ---- sending ----
 
 bool CZELTGM_ServerCtrl::SendStage(uint8_t type, uint8_t entry, uint8_t sub, const CCmnData& payload) {
-    CCmnData packet;
+    CCmnData& packet = m_packet;
     const STgmPacketHeader head = CTgmPacket::MakeHeader(type, entry, TGM_TARGET_ALL, sub, m_seq + 1);
     if (!CTgmPacket::Build(&packet, head, BytesOf(payload))) return false;
     m_seq = head.seq;
@@ -690,12 +699,13 @@ void CZELTGM_ServerCtrl::ArmTimers(int displayDelay) {
     if (m_state == STATUS_GAME_START) pace = m_paceGameStart;
     if (m_state == STATUS_STAGE_END) pace = m_paceStageEnd;
     const int wait = std::min(std::max(displayDelay, 0) + pace, kMaxLimitMs);
-    m_nextStep = CmnGetTick() + static_cast<uint32_t>(wait);
+    m_paced = wait > 0;
+    if (m_paced) m_nextStep = CmnGetTick() + static_cast<uint32_t>(wait);
     m_stepArmed = true;
     if (wait > 0) {
         ArmTimer(TIMER_STEP, wait);
     } else {
-        KillTimer(TIMER_STEP);
+        DisarmTimer(TIMER_STEP);
         m_stepDue = true;
     }
     int limit = m_gameLimit;
@@ -717,7 +727,7 @@ void CZELTGM_ServerCtrl::StartLimit(int limit) {
         m_limit.start = CmnGetTick();
         ArmTimer(TIMER_LIMIT, limit);
     } else {
-        KillTimer(TIMER_LIMIT);
+        DisarmTimer(TIMER_LIMIT);
     }
 }
 
@@ -730,11 +740,20 @@ void CZELTGM_ServerCtrl::ArmTimer(int id, int ms) {
         m_timing = true;
     }
     SetTimer(id, ms);
+    m_armedTimers |= 1u << id;
+}
+
+void CZELTGM_ServerCtrl::DisarmTimer(int id) {
+    // A timer never set since it was last killed has nothing to kill (a game that never paces
+    // comes here at every step).
+    if ((m_armedTimers & (1u << id)) == 0) return;
+    KillTimer(id);
+    m_armedTimers &= ~(1u << id);
 }
 
 void CZELTGM_ServerCtrl::StopTimers() {
-    KillTimer(TIMER_LIMIT);
-    KillTimer(TIMER_STEP);
+    DisarmTimer(TIMER_LIMIT);
+    DisarmTimer(TIMER_STEP);
     m_limit.active = false;
     m_stepArmed = false;
     m_stepDue = false;

@@ -201,6 +201,7 @@ private:
     void StartLimit(int limit);
     // Timers fire on the timer's dispatcher thread, resolution 10 ms.
     void ArmTimer(int id, int ms);
+    void DisarmTimer(int id);
     void StopTimers();
 
     CZELTGM_BaseServer* m_server = nullptr;
@@ -217,6 +218,11 @@ private:
     CCmnData m_startData;
     CCmnData m_log;
     CCmnData m_lastStage;
+    // Blocks of a step, kept so their storage is reused.
+    CCmnData m_stepOut;
+    CCmnData m_endOut;
+    CCmnData m_packet;
+    std::unique_ptr<CCmnBuffer> m_answers;
     CTgmRecoverCtrl m_recover;
     ZELCMN_TIME m_startTime{};
     ZELCMN_TIME m_endTime{};
@@ -231,10 +237,12 @@ private:
     int m_paceNormal = kNormalPaceMs;
     int m_paceGameStart = kGameStartPaceMs;
     int m_paceStageEnd = kStageEndPaceMs;
-    uint32_t m_nextStep = 0;   // earliest tick of the next step
-    bool m_stepArmed = false;  // a sent packet awaits its step
-    bool m_stepDue = false;    // fast mode: the pacing time is already over
-    bool m_timing = false;     // the timer's threads run
+    uint32_t m_nextStep = 0;     // earliest tick of the next step, when m_paced
+    bool m_paced = false;        // the step waits for a pacing time
+    bool m_stepArmed = false;    // a sent packet awaits its step
+    unsigned m_armedTimers = 0;  // bits by timer id: set since they were last killed
+    bool m_stepDue = false;      // fast mode: the pacing time is already over
+    bool m_timing = false;       // the timer's threads run
 
     std::atomic<bool> m_stopping{false};
     std::mutex m_gateLock;

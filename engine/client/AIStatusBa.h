@@ -27,13 +27,22 @@ public:
     int GetVisible(int kind) const { return IsIndex(kind) ? m_visible[kind] : 0; }
     // Tiles of the kind nobody has shown yet (4 - visible).
     int GetUnseen(int kind) const { return 4 - GetVisible(kind); }
-    // How many listed indicators point to the kind.
-    int GetDoraCount(int kind) const;
+    // How many listed indicators point to the kind. (Kept by kind as indicators are listed: the
+    // computer player asks for every kind at every decision.)
+    int GetDoraCount(int kind) const { return IsIndex(kind) ? m_doraCount[kind] : 0; }
     bool IsDora(int kind) const { return GetDoraCount(kind) > 0; }
     // A suited kind whose neighbour in the same suit (number one up or down) is a dora.
-    bool IsDoraNext(int kind) const;
+    bool IsDoraNext(int kind) const {
+        if (!MJ_IsSuupai(kind)) return false;
+        const int num = kind % 10;
+        return (num > 1 && m_doraCount[kind - 1] > 0) || (num < 9 && m_doraCount[kind + 1] > 0);
+    }
     // A suited kind three numbers away from a dora in the same suit.
-    bool IsDoraSuji(int kind) const;
+    bool IsDoraSuji(int kind) const {
+        if (!MJ_IsSuupai(kind)) return false;
+        const int num = kind % 10;
+        return (num > 3 && m_doraCount[kind - 3] > 0) || (num < 7 && m_doraCount[kind + 3] > 0);
+    }
     bool IsBakaze(int kind) const { return kind != 0 && kind == m_bakaze; }
 
     // Some terminal or honour kind is all visible: thirteen orphans can no longer be made.
@@ -48,6 +57,7 @@ private:
     void UpdateMarks(int kind);
 
     int m_visible[MJ_KIND_COUNT]{};
+    int m_doraCount[MJ_KIND_COUNT]{};
     int m_doraList[kDoraMax]{};
     int m_doraListCount = 0;
     int m_bakaze = 0;

@@ -558,11 +558,18 @@ int CMahjongAI::KindToTehaiNo(const SCha& cha, int kind) {
 // ---- per-hand steps ----
 
 void CMahjongAI::CopyCounts(const CPlayerCtrl& me) {
+    // Written without branches (a table of the valid kinds), so it runs a few counters at a time.
+    static constexpr std::array<int, MJ_KIND_COUNT> kValidKinds = [] {
+        std::array<int, MJ_KIND_COUNT> v{};
+        for (int k = 0; k < MJ_KIND_COUNT; ++k)
+            v[k] = IsValid(k) ? 1 : 0;
+        return v;
+    }();
     const auto& tehai = me.GetTehaiTable();
     const auto& all = me.GetAllTable();
     for (int k = 0; k < MJ_KIND_COUNT; ++k) {
-        m_own[k] = IsValid(k) ? std::max(0, tehai[k]) : 0;
-        m_ownAll[k] = IsValid(k) ? std::max(0, all[k]) : 0;
+        m_own[k] = std::max(0, tehai[k]) * kValidKinds[k];
+        m_ownAll[k] = std::max(0, all[k]) * kValidKinds[k];
     }
 }
 
@@ -734,8 +741,14 @@ void CMahjongAI::TestTumoTargets(const CPlayerCtrl& me, const SView& v) {
         }
     }
 
-    for (int k : kKinds)
-        UpdateSafety(k);
+    {
+        // UpdateSafety for every kind, with the opponents' records gathered once.
+        const CAIStatusCha* cha[MJ_SEAT_COUNT] = {m_cha[0].get(), m_cha[1].get(), m_cha[2].get(),
+                                                  m_cha[3].get()};
+        for (int k : kKinds) {
+            if (m_safety[k] < kSafetyFull) m_safety[k] = CalcSafety(*m_ba, cha, k);
+        }
+    }
 
     if (m_mode == MODE_DEFENCE) return;
 
@@ -912,16 +925,22 @@ void CMahjongAI::CalcKeepValues(const CPlayerCtrl& me, const SView& v) {
             if (num >= 4 && num <= 6) copy[k] = 0;
         }
     }
+    // The three suits as Conn reads them, made once; a kind held once or four times is scored
+    // as held once, set for its own look and put back after.
+    SSuit suits[3] = {SuitOf(copy, 1), SuitOf(copy, 11), SuitOf(copy, 21)};
     for (int k : kKinds) {
         const int x = copy[k];
         int value = 0;
         if (IsSuit(k)) {
+            SSuit& suit = suits[k / 10];
+            const int num = Number(k);
             if (x == 1 || x == 4) {
-                SSuit s = SuitOf(copy, k);
-                s[Number(k)] = 1;
-                value = Conn(s, Number(k), p3);
+                const int held = suit[num];
+                suit[num] = 1;
+                value = Conn(suit, num, p3);
+                suit[num] = held;
             } else if (x == 2) {
-                value = Conn(SuitOf(copy, k), Number(k), p3);
+                value = Conn(suit, num, p3);
                 if (value == 0 && (!chanta || IsTerminal(k))) value = 20;
             } else if (x == 3) {
                 value = 50;
@@ -961,12 +980,20 @@ void CMahjongAI::CalcKeepValues(const CPlayerCtrl& me, const SView& v) {
     bool anyTenpai = false;
     int table[MJ_KIND_COUNT];
     std::copy(std::begin(m_own), std::end(m_own), table);
+    // The counts are the player control's own, whose waits of every discard are worked out once
+    // per change of the hand and shared with the riichi offer; anything else is asked here.
+    const bool shared = std::equal(std::begin(m_own), std::end(m_own), std::begin(me.GetTehaiTable()));
     for (int k : kKinds) {
         if (m_own[k] <= 0) continue;
-        --table[k];
         int mati[MJ_MATI_MAX];
-        const int n = MJ_GetMati(table, count, nullptr, mati);
-        ++table[k];
+        int n;
+        if (shared) {
+            n = MJ_MatiListFromMask(me.GetSuteMatiMask(k), nullptr, mati);
+        } else {
+            --table[k];
+            n = MJ_GetMati(table, count, nullptr, mati);
+            ++table[k];
+        }
         if (n <= 0) continue;
         anyTenpai = true;
         int live = 0;

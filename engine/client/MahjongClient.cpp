@@ -280,6 +280,7 @@ int CMahjongClient::OnCmdRecord(const void* data, int len) {
     auto store = [this](const SCmdInf& cmd) {
         if (!IsSeat(cmd.cha)) return;
         m_cmd[cmd.cha - 1] = cmd;
+        m_cmdWritten |= 1u << (cmd.cha - 1);
         ++m_cmdCount;
     };
     store(step.chosen);
@@ -354,12 +355,17 @@ void CMahjongClient::PayRiitiSticks() {
 // ---- offered commands ---------------------------------------------------------------------------
 
 void CMahjongClient::ClearCommands() {
+    // Every packet clears the offers; only the entries written since the last clear can hold
+    // anything, so only they are cleared (the others are clear already).
     m_selCount = 0;
-    for (SSelCommand& c : m_sel)
-        c = SSelCommand{};
+    for (int i = 0; i < m_selWritten; ++i)
+        m_sel[i] = SSelCommand{};
+    m_selWritten = 0;
     m_cmdCount = 0;
-    for (SCmdInf& c : m_cmd)
-        c = SCmdInf{};
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+        if (m_cmdWritten & (1u << s)) m_cmd[s] = SCmdInf{};
+    }
+    m_cmdWritten = 0;
     m_last = SLastAction{};
     for (int& w : m_waitFlag)
         w = 0;
@@ -369,6 +375,7 @@ void CMahjongClient::ClearCommands() {
 CMahjongClient::SSelCommand* CMahjongClient::AddCommand(int kind) {
     if (m_selCount >= kSelCommandMax) return nullptr;
     SSelCommand* c = &m_sel[m_selCount++];
+    m_selWritten = std::max(m_selWritten, m_selCount);
     *c = SSelCommand{};
     c->kind = kind;
     return c;

@@ -187,9 +187,11 @@ private:
     SDoraInf m_dora{};
     int m_selCount = 0;
     SSelCommand m_sel[kSelCommandMax]{};
+    int m_selWritten = 0;  // entries of m_sel written since the last ClearCommands
     SLastAction m_last{};
     int m_cmdCount = 0;
     SCmdInf m_cmd[MJ_SEAT_COUNT]{};
+    unsigned m_cmdWritten = 0;  // seats of m_cmd written since then (bits)
     int m_agariCount = 0;
     SAgariInf m_agari[MJ_SEAT_COUNT]{};
     int m_waitFlag[MJ_SEAT_COUNT]{};

@@ -43,6 +43,10 @@ enum EMentsuScan { MENTSU_SCAN_UP = 0, MENTSU_SCAN_DOWN = 1 };
 // does adding a kind that does not exist (10, 20, 30). A concealed count outside 0-14 answers 0.
 int IsAgariHai(const int table[MJ_KIND_COUNT], int count, int addKind);
 
+// The forms IsAgariHai accepts besides melds and a pair: 1 when count is 13 or 14 and the table
+// itself (nothing added) is seven distinct pairs or thirteen orphans, else 0.
+int MJ_IsSevenPairsOrOrphans(const int table[MJ_KIND_COUNT], int count);
+
 // Looks for one decomposition of the table into mentsuCount melds (0-4) and a pair and writes it
 // to *out (cleared first; left cleared on failure). Answers 1 when found, else 0.
 //
@@ -59,6 +63,8 @@ int SearchMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu* out, 
 // (runs first, down), in that order, each with its melds sorted by key (sum of the three kinds,
 // plus 1 for a triplet, ascending, stable) and kept only when it equals no earlier record.
 // Answers the number stored in out[0..]; the remaining records of out are cleared.
+// A hand that splits in one way only (most winning hands) is split once, not searched four times:
+// every search would find that split, so the list is that one record.
 int ListMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu out[MJ_MENTSU_LIST_MAX]);
 
 // The waits of a concealed hand: every valid kind, ascending, for which IsAgariHai(table, count,
@@ -69,6 +75,30 @@ int ListMentsu(const int table[MJ_KIND_COUNT], int mentsuCount, SMentsu out[MJ_M
 // list makes the hand tenpai.
 int MJ_GetMati(const int table[MJ_KIND_COUNT], int count, const int allTable[MJ_KIND_COUNT],
                int mati[MJ_MATI_MAX]);
+
+// Every kind whose tile completes the table (IsAgariHai(table, count, kind) answers 1), as a mask
+// (bit k: kind k), without the four-in-all exclusion: the waits MJ_GetMati lists, before it cuts
+// them.
+uint64_t MJ_GetMatiMask(const int table[MJ_KIND_COUNT], int count);
+
+// A wait list as MJ_GetMati writes it, from a mask of winning kinds (bit k: kind k completes the
+// hand): ascending, kinds held four times in allTable left out when allTable is given, at most
+// MJ_MATI_MAX entries. Answers how many it wrote.
+int MJ_MatiListFromMask(uint64_t mask, const int allTable[MJ_KIND_COUNT], int mati[MJ_MATI_MAX]);
+
+// The waits every discard would leave, all at once. table is a concealed table holding one tile
+// more than the concealed count (the drawn tile included). For every valid kind held, masks[k]
+// gets the winning kinds of the hand without one tile of k, as MJ_GetMati finds them without the
+// four-in-all exclusion (bit w set: w is a wait); every other entry gets 0. Answers the mask of
+// the kinds held. One discard changes one suit only, so what the others can complete is read once
+// for all discards: much cheaper than MJ_GetMati discard by discard, with the same answers for
+// any table.
+uint64_t MJ_GetSuteMatiMasks(const int table[MJ_KIND_COUNT], int count, uint64_t masks[MJ_KIND_COUNT]);
+
+// MJ_WillBeTenpai from the waits the discard leaves (an entry of MJ_GetSuteMatiMasks): 0 without
+// a wait; with strict at 1, also 0 when one of the first MJ_MATI_MAX waits is the discarded kind
+// or the kind of an own discard; else 1.
+int MJ_WillBeTenpaiFromMask(uint64_t mask, int discardCode, int strict, const int sute[], int suteCount);
 
 // Would discarding one tile of discardCode leave the hand tenpai? table is the concealed table
 // including the drawn tile, count the concealed count (before the draw). The waits are taken

@@ -37,12 +37,6 @@ bool IsTerminalKind(int k) {
 bool IsYaochuKind(int k) {
     return IsTerminalKind(k) || IsHonourKind(k);
 }
-bool IsSimpleKind(int k) {
-    return IsSuitedKind(k) && !IsTerminalKind(k);
-}
-bool IsGreenKind(int k) {
-    return k == 22 || k == 23 || k == 24 || k == 26 || k == 28 || k == MJ_HATU;
-}
 bool IsKanType(int type) {
     return type == FUURO_ANKAN || type == FUURO_MINKAN || type == FUURO_KAKAN;
 }
@@ -165,46 +159,106 @@ int CMahjongCalculator::Prepare() {
     m_winKind = MJ_PAI_KIND(m_winCode);
     if (!MJ_IsValidKind(m_winKind)) m_winKind = 0;
 
-    std::memset(m_H, 0, sizeof m_H);
-    const auto addH = [this](int code) {
-        const int k = MJ_PAI_KIND(code);
-        if (MJ_IsValidKind(k)) ++m_H[k];
-    };
-    for (int i = 0; i < m_count; ++i)
-        addH(m_cha->tehai[i]);
-    addH(m_cha->tumo);  // the concealed hand includes the drawn tile
-    if (!m_tumo) addH(m_winCode);
-
-    std::memcpy(m_A, m_H, sizeof m_A);
-    for (int i = 0; i < m_fuuroCount; ++i) {
-        const SFuuro& f = m_cha->fuuro[i];
-        if (f.type == FUURO_CHIE) {
-            for (int t : f.hai) {
-                const int k = MJ_PAI_KIND(t);
-                if (MJ_IsValidKind(k)) ++m_A[k];
-            }
-            continue;
+    // The player control keeps both tables current: its concealed table counts the hand tiles
+    // and the drawn tile, its all-tiles table adds three of a chi's or pon's tiles and four of a
+    // kan's, exactly H and A before a ron tile.
+    std::memcpy(m_H, m_player->GetTehaiTable(), sizeof m_H);
+    std::memcpy(m_A, m_player->GetAllTable(), sizeof m_A);
+    if (!m_tumo) {
+        const int k = MJ_PAI_KIND(m_winCode);
+        if (MJ_IsValidKind(k)) {
+            ++m_H[k];
+            ++m_A[k];
         }
-        const int k = FuuroKind(f);
-        if (!MJ_IsValidKind(k)) continue;
-        if (f.type == FUURO_PON) m_A[k] += 3;
-        if (IsKanType(f.type)) m_A[k] += 4;
     }
+
+    // Simple loops over locals, which the compiler does several counters at a time.
+    const int* h = m_H;
+    int sumH = 0, suitH = 0;
+    unsigned range = 0;  // stays below 8 while every counter of H is 0-4
+    for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+        const auto u = static_cast<unsigned>(h[k]);
+        sumH += h[k];
+        range |= u | (u + 3u);
+    }
+    for (int k = 1; k < MJ_TON; ++k)
+        suitH += h[k];
+    m_simplesH = suitH - (h[1] + h[9] + h[11] + h[19] + h[21] + h[29]);
+    m_totalsKnown = false;
+    const int melds = (m_count + 1) / 3;
+    m_wellFormed = (range & ~7u) == 0 && sumH == melds * 3 + 2;
     return 0;
 }
 
 // Tries every decomposition of the concealed hand and keeps the best result: a yakuman ends the
 // search at once, ordinary hands compete through CompareAgari.
+// The class counts of A, once per computation and only for a hand that gets that far.
+const CMahjongCalculator::STotals& CMahjongCalculator::Totals() const {
+    if (m_totalsKnown) return m_totals;
+    const int* a = m_A;
+    STotals n;
+    for (int g = 0; g < 3; ++g) {
+        const int base = kSuitBase[g];
+        int sa = 0;
+        for (int i = 0; i < 9; ++i)
+            sa += a[base + i];
+        n.suit[g] = sa;
+        n.terminals += a[base] + a[base + 8];
+    }
+    for (int k = MJ_TON; k <= MJ_TYUN; ++k)
+        n.honours += a[k];
+    n.total = n.suit[0] + n.suit[1] + n.suit[2] + n.honours;
+    n.simples = n.suit[0] + n.suit[1] + n.suit[2] - n.terminals;
+    n.greens = a[22] + a[23] + a[24] + a[26] + a[28] + a[MJ_HATU];
+    m_totals = n;
+    m_totalsKnown = true;
+    return m_totals;
+}
+
+// Whether H is complete, as the player control already knows it: H is its concealed hand plus
+// the tile won by ron, or its concealed hand holding the drawn tile. The player control keeps the
+// kinds that complete its hand (GetMatiMask) and those that complete it less each tile
+// (GetSuteMatiMask): IsAgariHai(H, count + 1, 0) is IsAgariHai(hand, count, tile) for a hand of
+// 1, 4, 7, 10 or 13 (the same melds wanted, the same special forms) unless the tile would be a
+// fifth one. False (nothing known) otherwise.
+bool CMahjongCalculator::KnownComplete(bool* complete) const {
+    if (m_count % 3 != 1 || m_cha->tehaiCount != m_count || m_winKind == 0) return false;
+    const int(&hand)[MJ_KIND_COUNT] = m_player->GetTehaiTable();
+    if (!m_tumo) {
+        if (hand[m_winKind] >= 4) return false;
+        *complete = ((m_player->GetMatiMask() >> m_winKind) & 1) != 0;
+        return true;
+    }
+    // Self-drawn: the winning tile is the drawn one, so the hand holds it.
+    if (hand[m_winKind] <= 0 || hand[m_winKind] > 4) return false;
+    *complete = ((m_player->GetSuteMatiMask(m_winKind) >> m_winKind) & 1) != 0;
+    return true;
+}
+
 int CMahjongCalculator::Driver(SAgariInf* out) {
     try {
         // Every decomposition comes from the same hand, so the complete-hand test is asked once.
-        m_complete = IsAgariHai(m_H, m_count + 1, 0) != 0;
+        // For a well-formed hand the list of decompositions answers its standard form: the hand
+        // is complete when it splits, or else when it is seven pairs or thirteen orphans. (A
+        // hand that is not complete, as most hands a client asks about, has no split: the list
+        // fails on a pattern test without any search.)
         SMentsu list[MJ_MENTSU_LIST_MAX];
-        const int found = ListMentsu(m_H, (m_count + 1) / 3, list);
+        int found = 0;
+        if (KnownComplete(&m_complete)) {
+            // A hand that is not complete has no split either.
+            found = m_complete || !m_wellFormed ? ListMentsu(m_H, (m_count + 1) / 3, list) : 0;
+        } else if (m_wellFormed) {
+            found = ListMentsu(m_H, (m_count + 1) / 3, list);
+            m_complete = found > 0 || MJ_IsSevenPairsOrOrphans(m_H, m_count + 1) != 0;
+        } else {
+            m_complete = IsAgariHai(m_H, m_count + 1, 0) != 0;
+            found = ListMentsu(m_H, (m_count + 1) / 3, list);
+        }
         if (found == 0) {
             if (YakumanKeisan(nullptr, out)) return 1;
+            // The normal test needs a complete hand; without one it has nothing to give.
             SAgariInf scratch{};
-            if (NormalKeisan(nullptr, &scratch)) {
+            if (m_complete && NormalKeisan(nullptr, &scratch)) {
                 *out = scratch;
                 return 1;
             }
@@ -248,21 +302,8 @@ bool CMahjongCalculator::YakumanKeisan(const SMentsu* d, SAgariInf* out) const {
     };
     const bool menzen = m_cha->menzen != 0;
     const bool firstTurn = m_player->IsFirstTurn();
-
-    int total = 0, honours = 0, terminals = 0, greens = 0;
-    int suitTiles[3] = {};
-    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
-        total += m_A[k];
-        if (IsSuitedKind(k)) suitTiles[k / 10] += m_A[k];
-        if (IsHonourKind(k)) honours += m_A[k];
-        if (IsTerminalKind(k)) terminals += m_A[k];
-        if (IsGreenKind(k)) greens += m_A[k];
-    }
-
     // Thirteen orphans: every terminal and honour once, one of them twice.
-    bool kokushi = menzen;
-    for (int k = 1; kokushi && k < MJ_KIND_COUNT; ++k)
-        kokushi = !IsSimpleKind(k) || m_H[k] == 0;
+    bool kokushi = menzen && m_simplesH == 0;
     for (int k : kYaochu)
         kokushi = kokushi && (m_H[k] == 1 || m_H[k] == 2);
     if (kokushi) {
@@ -286,6 +327,10 @@ bool CMahjongCalculator::YakumanKeisan(const SMentsu* d, SAgariInf* out) const {
 
     int r2 = 0, r3 = 0;  // players responsible for a big three dragons / big four winds
     if (m_complete) {
+        const STotals& totals = Totals();
+        const int total = totals.total, honours = totals.honours, terminals = totals.terminals;
+        const int greens = totals.greens;
+        const int* suitTiles = totals.suit;
         if (firstTurn && m_tumo && m_count == MJ_TEHAI_MAX) add(IsOya() ? YAKU_TENHOU : YAKU_TIIHOU);
 
         const int pair = d ? d->atama[0] : 0;
@@ -502,30 +547,26 @@ bool CMahjongCalculator::NormalKeisan(const SMentsu* d, SAgariInf* out) const {
     const int pair = d ? d->atama[0] : 0;
     SYakuList list{out};
 
-    int total = 0, simples = 0, yaochu = 0, honours = 0;
-    int suitTiles[3] = {};
-    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
-        total += m_A[k];
-        if (IsSimpleKind(k)) simples += m_A[k];
-        if (IsYaochuKind(k)) yaochu += m_A[k];
-        if (IsHonourKind(k)) honours += m_A[k];
-        if (IsSuitedKind(k)) suitTiles[k / 10] += m_A[k];
-    }
-    bool tripletOf[MJ_KIND_COUNT] = {};
-    bool runOf[MJ_KIND_COUNT] = {};
+    const STotals& totals = Totals();
+    const int total = totals.total, simples = totals.simples, honours = totals.honours;
+    const int yaochu = totals.terminals + honours;
+    const int* suitTiles = totals.suit;
+    // Which kinds start a run and which hold a triplet or kan, as bits by kind.
+    uint64_t runOf = 0, tripletOf = 0;
     int triplets = 0, kans = 0, ankans = 0;
     for (int i = 0; i < setCount; ++i) {
         const SSet& s = sets[i];
         if (!MJ_IsValidKind(s.kind)) continue;
         if (s.run) {
-            runOf[s.kind] = true;
+            runOf |= uint64_t{1} << s.kind;
         } else {
-            tripletOf[s.kind] = true;
+            tripletOf |= uint64_t{1} << s.kind;
             ++triplets;
         }
         kans += IsKanType(s.type) ? 1 : 0;
         ankans += s.type == FUURO_ANKAN ? 1 : 0;
     }
+    const auto has = [](uint64_t bits, int k) { return ((bits >> k) & 1) != 0; };
 
     // 1-5: riichi and the situation of the win.
     switch (m_cha->riiti) {
@@ -588,20 +629,13 @@ bool CMahjongCalculator::NormalKeisan(const SMentsu* d, SAgariInf* out) const {
 
     // 9-12: sets of triplets and kans, little three dragons.
     if (d) {
-        for (int k = 1; k <= 9; ++k) {
-            if (tripletOf[k] && tripletOf[k + 10] && tripletOf[k + 20]) {
-                list.Add(YAKU_SANSYOKUDOUKOU, 2);
-                break;
-            }
-        }
-        if (m_rule.sanrenkou) {
-            for (int k = 1; k <= 27; ++k) {
-                if (IsSuitedKind(k) && tripletOf[k] && tripletOf[k + 1] && tripletOf[k + 2]) {
-                    list.Add(YAKU_SANRENKOU, 2);
-                    break;
-                }
-            }
-        }
+        // n, n+10, n+20 for n 1-9; k, k+1, k+2 for k 1-27 (the gap kinds hold no triplet).
+        constexpr uint64_t kCharacters = uint64_t{0x1FF} << 1;
+        constexpr uint64_t kSuited = kCharacters | kCharacters << 10 | kCharacters << 20;
+        if ((tripletOf & tripletOf >> 10 & tripletOf >> 20 & kCharacters) != 0)
+            list.Add(YAKU_SANSYOKUDOUKOU, 2);
+        if (m_rule.sanrenkou && (tripletOf & tripletOf >> 1 & tripletOf >> 2 & kSuited) != 0)
+            list.Add(YAKU_SANRENKOU, 2);
     }
     if (kans == 3) list.Add(YAKU_SANKANTU, 2);
     if (d && IsDragonKind(pair)) {
@@ -646,14 +680,10 @@ bool CMahjongCalculator::NormalKeisan(const SMentsu* d, SAgariInf* out) const {
     }
 
     // 14-15: runs across the suits and along one suit.
-    for (int k = 1; k <= 7; ++k) {
-        if (runOf[k] && runOf[k + 10] && runOf[k + 20]) {
-            list.Add(menzen ? YAKU_SANSYOKU : YAKU_SANSYOKU_KUI, menzen ? 2 : 1);
-            break;
-        }
-    }
+    if ((runOf & runOf >> 10 & runOf >> 20 & uint64_t{0x7F} << 1) != 0)
+        list.Add(menzen ? YAKU_SANSYOKU : YAKU_SANSYOKU_KUI, menzen ? 2 : 1);
     for (int base : kSuitBase) {
-        if (runOf[base] && runOf[base + 3] && runOf[base + 6]) {
+        if (has(runOf, base) && has(runOf, base + 3) && has(runOf, base + 6)) {
             list.Add(menzen ? YAKU_ITTUU : YAKU_ITTUU_KUI, menzen ? 2 : 1);
             break;
         }

@@ -69,6 +69,7 @@ private:
     };
 
     int Prepare();
+    bool KnownComplete(bool* complete) const;
     int Driver(SAgariInf* out);
     bool YakumanKeisan(const SMentsu* d, SAgariInf* out) const;
     bool NormalKeisan(const SMentsu* d, SAgariInf* out) const;
@@ -105,4 +106,21 @@ private:
     bool m_complete = false;   // IsAgariHai holds for H
     int m_H[MJ_KIND_COUNT]{};  // the complete concealed hand
     int m_A[MJ_KIND_COUNT]{};  // H plus every melded tile
+    // H is well formed (counters 0-4, the tile total of its melds and pair): the decomposition
+    // list then decides the standard form by itself.
+    bool m_wellFormed = false;
+    int m_simplesH = 0;  // simple tiles in H
+    // Tile counts of A by class, which every test of a complete hand reads; worked out once per
+    // computation, when first asked for.
+    struct STotals {
+        int total = 0;
+        int simples = 0;
+        int terminals = 0;
+        int honours = 0;
+        int greens = 0;
+        int suit[3] = {};
+    };
+    const STotals& Totals() const;
+    mutable STotals m_totals;
+    mutable bool m_totalsKnown = false;
 };

@@ -24,26 +24,60 @@ inline int MJ_PAI_KIND(int code) {
     return kind;
 }
 
-bool MJ_IsAka(int code);
+// The small tests below sit in the inner loops of the scorer and the computer player, so they
+// are inline.
+inline bool MJ_IsAka(int code) {
+    if ((code & MJ_PAI_AKA) == 0) return false;
+    const int kind = MJ_PAI_KIND(code);
+    return kind == 5 || kind == 15 || kind == 25;
+}
 // 1-9, 11-19, 21-29 and 31-37.
 inline constexpr bool MJ_IsValidKind(int kind) {
     return kind >= 1 && kind <= 37 && kind % 10 != 0;
 }
 // Suited tile (kind 1-9, 11-19, 21-29).
-bool MJ_IsSuupai(int code);
+inline bool MJ_IsSuupai(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    return kind >= 1 && kind <= 29 && kind % 10 != 0;
+}
 // Honour (31-37).
-bool MJ_IsJihai(int code);
+inline bool MJ_IsJihai(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    return kind >= 31 && kind <= 37;
+}
 // Terminal: 1, 9, 11, 19, 21, 29.
-bool MJ_IsRoutouhai(int code);
+inline bool MJ_IsRoutouhai(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    return MJ_IsSuupai(kind) && (kind % 10 == 1 || kind % 10 == 9);
+}
 // Terminal or honour: the thirteen kinds of thirteen orphans.
-bool MJ_IsYaochuuhai(int code);
+inline bool MJ_IsYaochuuhai(int code) {
+    return MJ_IsRoutouhai(code) || MJ_IsJihai(code);
+}
 // Suited tile other than a terminal.
-bool MJ_IsTanyaohai(int code);
+inline bool MJ_IsTanyaohai(int code) {
+    return MJ_IsSuupai(code) && !MJ_IsRoutouhai(code);
+}
 // Same kind; a red five equals a plain five.
-bool MJ_IsSamePai(int a, int b);
+inline bool MJ_IsSamePai(int a, int b) {
+    return MJ_PAI_KIND(a) == MJ_PAI_KIND(b);
+}
 // The dora an indicator points to (its kind's successor; the red mark is dropped).
-int MJ_DoraNext(int code);
+inline int MJ_DoraNext(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    if (MJ_IsSuupai(kind)) return kind % 10 == 9 ? kind - 8 : kind + 1;
+    if (kind >= MJ_TON && kind <= MJ_PEI) return kind == MJ_PEI ? MJ_TON : kind + 1;
+    if (kind >= MJ_HAKU && kind <= MJ_TYUN) return kind == MJ_TYUN ? MJ_HAKU : kind + 1;
+    return 0;
+}
 // The number 1-9 of a suited kind; 0 for honours and no tile.
-int MJ_PaiNumber(int code);
+inline int MJ_PaiNumber(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    return MJ_IsSuupai(kind) ? kind % 10 : 0;
+}
 // 0 characters, 1 circles, 2 bamboo, 3 honours; -1 for no tile.
-int MJ_PaiSuit(int code);
+inline int MJ_PaiSuit(int code) {
+    const int kind = MJ_PAI_KIND(code);
+    if (!MJ_IsValidKind(kind)) return -1;
+    return kind / 10;
+}

@@ -1,7 +1,10 @@
 #include "PlayerCtrl.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "HandAnalysis.h"
 #include "Yaku.h"
@@ -27,12 +30,20 @@ bool IsSeat(int cha) {
     return cha >= 1 && cha <= MJ_SEAT_COUNT;
 }
 
+// Which of the 128 values of a code's low seven bits are kinds of tiles.
+constexpr std::array<bool, 128> kValidKind = [] {
+    std::array<bool, 128> v{};
+    for (int k = 0; k < 128; ++k)
+        v[k] = MJ_IsValidKind(k);
+    return v;
+}();
+
 // Sort key of a hand slot: its kind, empty and unknown slots last. Slots only ever hold valid
 // codes or 0, so this stays quiet.
 int SlotKey(int code) {
     if (code <= 0) return 10000;
     const int kind = code & 127;
-    return MJ_IsValidKind(kind) ? kind : 10000;
+    return kValidKind[kind] ? kind : 10000;
 }
 
 // The quiet kind of a code already held by the hand.
@@ -155,41 +166,87 @@ void CPlayerCtrl::GameEnd(int rank, int point) {
 // Exchange sort by kind. Tiles of one kind are never swapped with each other directly, so the
 // order among them (a red five next to plain fives) follows from the swaps around them; the call
 // candidates and the windows depend on exactly this order.
-void CPlayerCtrl::SortTehai() {
+void CPlayerCtrl::SortTehai(int changed) {
     int* t = m_cha.tehai;
+    int key[MJ_TEHAI_MAX];
+    for (int i = 0; i < MJ_TEHAI_MAX; ++i)
+        key[i] = SlotKey(t[i]);
+    if (changed >= 0 && changed < MJ_TEHAI_MAX) {
+        // One slot was just given another tile and the others are in order (as the hand always
+        // is between changes): then the exchange sort below swaps only that slot's tile, first
+        // with each earlier slot whose key is greater (an earlier pair in order never swaps, and a
+        // slot that took a smaller key from it then is no greater than any later one), and, when
+        // no earlier slot was greater, with each following slot while its key stays greater. The
+        // same swaps in the same order, without the comparisons that cannot swap.
+        bool ordered = true;
+        int previous = -1;
+        for (int i = 0; i < MJ_TEHAI_MAX && ordered; ++i) {
+            if (i == changed) continue;
+            ordered = previous <= key[i];
+            previous = key[i];
+        }
+        if (ordered) {
+            bool moved = false;
+            for (int i = 0; i < changed; ++i) {
+                if (key[i] > key[changed]) {
+                    std::swap(t[i], t[changed]);
+                    std::swap(key[i], key[changed]);
+                    moved = true;
+                }
+            }
+            for (int i = changed; !moved && i + 1 < MJ_TEHAI_MAX && key[i] > key[i + 1]; ++i) {
+                std::swap(t[i], t[i + 1]);
+                std::swap(key[i], key[i + 1]);
+            }
+            return;
+        }
+    }
+    // The exchange sort itself. The keys are worked out once and swapped along with the codes:
+    // the same comparisons and swaps as comparing the codes' keys each time.
     for (int i = 0; i < MJ_TEHAI_MAX; ++i) {
         for (int j = i + 1; j < MJ_TEHAI_MAX; ++j) {
-            if (SlotKey(t[i]) > SlotKey(t[j])) {
-                const int tmp = t[i];
-                t[i] = t[j];
-                t[j] = tmp;
+            if (key[i] > key[j]) {
+                std::swap(t[i], t[j]);
+                std::swap(key[i], key[j]);
             }
         }
     }
 }
 
-void CPlayerCtrl::UpdateTehaiKindTable() {
-    for (int k = 0; k < MJ_KIND_COUNT; ++k)
-        m_tehaiTable[k] = 0;
-    for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
-        ++m_tehaiTable[HeldKind(m_cha.tehai[i])];
-    ++m_tehaiTable[HeldKind(m_cha.tumo)];
-    m_tehaiTable[0] = 0;
+// A draw or a discard changes one tile of the hand: both tables follow it as a rebuild would
+// count them (valid kinds only), and the waits worked out for the old hand are forgotten.
+void CPlayerCtrl::CountTile(int code, int delta) {
+    m_suteMatiKnown = false;
+    m_matiMaskKnown = false;
+    const int kind = HeldKind(code);
+    if (kind == 0) return;
+    m_tehaiTable[kind] += delta;
+    m_allTable[kind] += delta;
+}
 
-    for (int k = 0; k < MJ_KIND_COUNT; ++k)
-        m_allTable[k] = m_tehaiTable[k];
+void CPlayerCtrl::UpdateTehaiKindTable() {
+    m_suteMatiKnown = false;
+    m_matiMaskKnown = false;
+    int table[MJ_KIND_COUNT] = {};
+    for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
+        ++table[HeldKind(m_cha.tehai[i])];
+    ++table[HeldKind(m_cha.tumo)];
+    table[0] = 0;
+    std::memcpy(m_tehaiTable, table, sizeof table);
+
     for (int i = 0; i < m_cha.fuuroCount; ++i) {
         const SFuuro& f = m_cha.fuuro[i];
         if (f.type == FUURO_CHIE) {
             for (int h : f.hai)
-                ++m_allTable[HeldKind(h)];
+                ++table[HeldKind(h)];
         } else if (f.type == FUURO_PON) {
-            m_allTable[HeldKind(f.tile)] += 3;
+            table[HeldKind(f.tile)] += 3;
         } else if (IsKan(f.type)) {
-            m_allTable[HeldKind(f.tile)] += 4;
+            table[HeldKind(f.tile)] += 4;
         }
     }
-    m_allTable[0] = 0;
+    table[0] = 0;
+    std::memcpy(m_allTable, table, sizeof table);
 }
 
 int CPlayerCtrl::FindTehai(int code) const {
@@ -213,8 +270,8 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
     if (m_cha.cha == 0 || !IsSeat(cha) || ValidKind(tile) == 0) return false;
     if (!IsOwn(cha)) {
         if (m_cha.tumo != 0) {
+            CountTile(m_cha.tumo, -1);
             m_cha.tumo = 0;
-            UpdateTehaiKindTable();
         }
         return true;
     }
@@ -225,7 +282,7 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
     m_cha.tumo = tile;
     m_missCount = 0;
     m_report.Tumo();
-    UpdateTehaiKindTable();
+    CountTile(tile, +1);
     return true;
 }
 
@@ -234,13 +291,18 @@ bool CPlayerCtrl::Tumo(int cha, int tile) {
 int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     const int code = sute.tile;
     if (m_cha.tumo == 0) return 0;  // nothing drawn: the hand holds no tile to give
+    // The waits this discard leaves, when the hand already worked them out (the riichi offer or
+    // the computer player asked): the hand after it is the hand now less one tile of the kind.
+    const int kind = HeldKind(code);
+    const bool waitsKnown = m_suteMatiKnown && kind != 0;
+    const uint64_t waits = waitsKnown ? m_suteMati[kind] : 0;
     if (code != m_cha.tumo) {
         // In riichi the hand is fixed: only the drawn tile may go.
         if (m_cha.riiti != RIITI_NONE) return 0;
         const int i = FindTehai(code);
         if (i < 0) return 0;
         m_cha.tehai[i] = m_cha.tumo;
-        SortTehai();
+        SortTehai(i);
     }
     m_cha.tumo = 0;
 
@@ -252,11 +314,18 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     }
     m_lastSuteDropped = !recorded;
 
-    UpdateTehaiKindTable();
+    // The hand holds one tile of the kind fewer: the drawn tile took the discarded one's place.
+    CountTile(code, -1);
     m_afterKan = false;
     m_ippatu = false;
     m_firstTurn = false;
-    if (m_cha.riiti == RIITI_NONE) TenpaiChk();
+    if (m_cha.riiti == RIITI_NONE) {
+        if (waitsKnown) {
+            TenpaiChkFromMask(waits);
+        } else {
+            TenpaiChk();
+        }
+    }
     if (m_nagasi && MJ_IsTanyaohai(code)) m_nagasi = false;
     m_report.SuteHai();
     return recorded ? 1 : 2;
@@ -486,7 +555,7 @@ void CPlayerCtrl::ExecKakan(const SFuuro& fuuro) {
         // Without a concealed tile of the kind the drawn tile (another five) was the one added.
         if (i < m_cha.tehaiCount && i < MJ_TEHAI_MAX) {
             m_cha.tehai[i] = m_cha.tumo;
-            SortTehai();
+            SortTehai(i);
         }
     }
     m_cha.tumo = 0;
@@ -589,9 +658,25 @@ int CPlayerCtrl::GetKanCandidates(std::span<int> out) const {
 // ---- Hand analysis ------------------------------------------------------------------------------
 
 void CPlayerCtrl::TenpaiChk() {
+    // MJ_GetMati on the hand, by way of the mask it lists from, which is kept.
+    TenpaiChkFromMask(GetMatiMask());
+}
+
+uint64_t CPlayerCtrl::GetMatiMask() const {
+    if (!m_matiMaskKnown) {
+        m_matiMask = MJ_GetMatiMask(m_tehaiTable, m_cha.tehaiCount);
+        m_matiMaskKnown = true;
+    }
+    return m_matiMask;
+}
+
+// TenpaiChk with the winning kinds of the hand already known.
+void CPlayerCtrl::TenpaiChkFromMask(uint64_t mask) {
+    m_matiMask = mask;
+    m_matiMaskKnown = true;
     for (int& m : m_cha.mati)
         m = 0;
-    m_cha.matiCount = MJ_GetMati(m_tehaiTable, m_cha.tehaiCount, m_allTable, m_cha.mati);
+    m_cha.matiCount = MJ_MatiListFromMask(mask, m_allTable, m_cha.mati);
     if (m_cha.matiCount > 0) {
         m_cha.tenpai = 1;
         CheckFuriten();
@@ -606,9 +691,26 @@ void CPlayerCtrl::CheckFuriten() {
     if (MJ_IsSuteFuriten(m_cha.mati, m_cha.matiCount, m_cha.sute, m_cha.suteCount)) m_cha.furiten = 1;
 }
 
+const uint64_t* CPlayerCtrl::SuteMatiMasks() const {
+    if (!m_suteMatiKnown) {
+        MJ_GetSuteMatiMasks(m_tehaiTable, m_cha.tehaiCount, m_suteMati);
+        m_suteMatiKnown = true;
+    }
+    return m_suteMati;
+}
+
+uint64_t CPlayerCtrl::GetSuteMatiMask(int tile) const {
+    const int kind = MJ_PAI_KIND(tile);
+    if (!MJ_IsValidKind(kind) || m_tehaiTable[kind] <= 0) return 0;
+    return SuteMatiMasks()[kind];
+}
+
 bool CPlayerCtrl::WillBeTenpai(int tile, bool strict) const {
-    return MJ_WillBeTenpai(m_tehaiTable, m_cha.tehaiCount, tile, strict ? 1 : 0, m_cha.sute,
-                           m_cha.suteCount) == 1;
+    // MJ_WillBeTenpai on the own table, with the waits of the discard taken from the shared ones.
+    const int kind = MJ_PAI_KIND(tile);
+    if (!MJ_IsValidKind(kind) || m_tehaiTable[kind] <= 0) return false;
+    return MJ_WillBeTenpaiFromMask(SuteMatiMasks()[kind], kind, strict ? 1 : 0, m_cha.sute,
+                                   m_cha.suteCount) == 1;
 }
 
 bool CPlayerCtrl::AtariChk(int tile) const {

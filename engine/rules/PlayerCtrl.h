@@ -105,6 +105,16 @@ public:
     // Would discarding one tile of this kind leave the hand tenpai? With strict, not when a wait
     // is the discarded kind or among the own discards.
     bool WillBeTenpai(int tile, bool strict) const;
+    // The waits the hand would have after discarding one tile of this kind (MJ_GetSuteMatiMasks:
+    // bit w set when kind w would complete it, without the four-in-all exclusion); 0 when the
+    // kind is not held or leaves no wait. The waits of every discard are worked out together,
+    // once per change of the hand, and shared by the riichi offer, the tenpai mark of a discard,
+    // the computer player and the wait list after the own discard.
+    uint64_t GetSuteMatiMask(int tile) const;
+    // The kinds that complete the concealed hand as it stands (MJ_GetMatiMask of the concealed
+    // table and count, without the four-in-all exclusion). Worked out once per change of the
+    // hand (the wait check leaves it behind) and shared with the scorer.
+    uint64_t GetMatiMask() const;
     // The tile is one of the waits of a tenpai hand.
     bool AtariChk(int tile) const;
     // Tiles held of a kind: concealed (drawn tile included), or with the melded tiles too.
@@ -186,8 +196,11 @@ public:
 private:
     bool IsOwn(int cha) const { return cha != 0 && cha == m_cha.cha; }
     void ClearKyoku();
-    void SortTehai();
+    // The exchange sort of the hand; changed names the one slot that took another tile since the
+    // hand was last in order (-1: any change).
+    void SortTehai(int changed = -1);
     void UpdateTehaiKindTable();
+    void CountTile(int code, int delta);
     int FindTehai(int code) const;
     void RemoveTehaiAt(int i);
     void CountAtari(int tile);
@@ -209,7 +222,18 @@ private:
     void AgariNagasiMangan();
     bool IsSelfDrawn(const SAgariInf& agari) const;
 
+    // The waits every discard of the hand as it stands would leave (GetSuteMatiMask), valid
+    // while m_suteMatiKnown, and the hand's own waits (GetMatiMask). Every change of the hand
+    // goes through UpdateTehaiKindTable or, for a single tile drawn or discarded, CountTile; both
+    // forget them.
+    const uint64_t* SuteMatiMasks() const;
+    void TenpaiChkFromMask(uint64_t mask);
+
     SCha m_cha{};
+    mutable uint64_t m_suteMati[MJ_KIND_COUNT]{};
+    mutable bool m_suteMatiKnown = false;
+    mutable uint64_t m_matiMask = 0;  // GetMatiMask, valid while m_matiMaskKnown
+    mutable bool m_matiMaskKnown = false;
     int m_entry = 0;
     bool m_agariFlag = false;
     int m_point = 0;

@@ -153,8 +153,12 @@ void CMahjongServer::OnStageStart(CCmnData* out) {
     if (!m_nextWalls.empty()) {
         wall.SetWall(m_nextWalls.front().data());
         m_nextWalls.pop_front();
+    } else if (m_seeded) {
+        // A reproducible game draws every permutation of the wall with the same chance from one
+        // shuffle of its own generator; shuffling it again and again adds nothing but time.
+        wall.Shuffle(1, [this](int n, int* values) { Shuffle(n, values); });
     } else {
-        const int extra = m_seeded ? Random(5) : static_cast<int>(CmnGetTick() % 5);
+        const int extra = static_cast<int>(CmnGetTick() % 5);
         const int times = extra + 10 + Random(30);
         wall.Shuffle(times, [this](int n, int* values) { Shuffle(n, values); });
     }
@@ -266,7 +270,8 @@ void CMahjongServer::ReadAnswers(CCmnBuffer* answers, SAnswers* out) {
     for (int s = 1; s <= MJ_SEAT_COUNT; ++s) {
         const int entry = m_ba->GetKyokuInf().entry[s - 1];
         if (entry < 1 || entry > MJ_SEAT_COUNT) continue;
-        CCmnData data;
+        // Read into a block kept for it: an answer every step, its storage reused.
+        CCmnData& data = m_answerData;
         if (!answers->Get(entry - 1, &data) || data.Size() <= 0) continue;
         SMjAnswer answer{};
         if (!MJ_DecodeAnswer(data.Data(0), data.Size(), &answer)) continue;

@@ -65,8 +65,9 @@ public:
     const stWBNSVC_REPORTYAKU* GetReportYaku(int entry) const;
 
     // Reproducible games: from now on every random choice of the game (seat order, dice, the
-    // wall's shuffles, the computer players' characters) comes from a generator seeded with
-    // seed instead of the clock. Without it the game seeds from the millisecond tick. Call it
+    // wall's shuffle, the computer players' characters) comes from a generator seeded with
+    // seed instead of the clock; each wall is then shuffled once, which already gives every
+    // order the same chance. Without it the game seeds from the millisecond tick. Call it
     // before a server control is made for this server: the control asks for the computer
     // players (GenerateAI) when it is constructed.
     void SetSeed(uint32_t seed);
@@ -149,6 +150,7 @@ private:
     std::string m_faceDir;
     std::deque<std::array<int, 136>> m_nextWalls;
 
+    CCmnData m_answerData;  // ReadAnswers' copy of one answer
     bool m_seeded = false;
     std::mt19937 m_rng;
     int m_characters[MJ_SEAT_COUNT]{};

@@ -181,6 +181,18 @@ TEST(TgmPacketBuild, APayloadInsideTheOutputBlockIsCopiedFirst) {
     const Bytes got = BytesOf(out);
     ASSERT_EQ(got.size(), 29u);
     EXPECT_EQ(Bytes(got.begin() + 24, got.end()), payload);
+
+    // A block reused for the next packet holds that packet alone, shorter or longer.
+    const Bytes other = {9, 8};
+    ASSERT_TRUE(CTgmPacket::Build(&out, Head(21, 2, 255, 0, 7), other));
+    CCmnData fresh;
+    ASSERT_TRUE(CTgmPacket::Build(&fresh, Head(21, 2, 255, 0, 7), other));
+    EXPECT_EQ(BytesOf(out), BytesOf(fresh));
+    const Bytes longer(300, 7);
+    ASSERT_TRUE(CTgmPacket::Build(&out, Head(21, 2, 255, 0, 8), longer));
+    ASSERT_TRUE(CTgmPacket::Build(&fresh, Head(21, 2, 255, 0, 8), longer));
+    EXPECT_EQ(BytesOf(out), BytesOf(fresh));
+    EXPECT_EQ(out.Size(), 324);
 }
 
 // ---- wait request and wait notice ----

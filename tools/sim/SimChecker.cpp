@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <string>
+#include <type_traits>
 
 #include "Pai.h"
 #include "PaiNotation.h"
@@ -21,10 +21,6 @@ std::string Seat(int seat) {
 
 // Counts of every tile code (low byte, red mark kept).
 using Counts = std::array<int, 256>;
-
-void Add(Counts& c, int code) {
-    if (code > 0) ++c[static_cast<uint8_t>(code)];
-}
 
 bool IsKan(int type) {
     return type == FUURO_ANKAN || type == FUURO_MINKAN || type == FUURO_KAKAN;
@@ -50,45 +46,114 @@ std::string CSimChecker::CheckPoints(const STable& t) {
     return {};
 }
 
+namespace {
+
+// Calls put(code, -1) for every place a tile is in: the live tiles not drawn, the dead wall less
+// its replacement tiles drawn (unless withWall is off), hands, melds, ponds (a called discard
+// counts in the meld only). False (with why) when a seat has no record.
+template <class Put>
+bool WalkPlaces(const CSimChecker::STable& t, Put&& put, std::string* why, bool withWall = true) {
+    const CSimChecker::SWall& w = t.wall;
+    // Still in the wall: the live tiles not drawn, and the dead wall (with the live tiles that
+    // kans moved into it) less its replacement tiles drawn.
+    unsigned drawnRinshan = 0;  // bits by position - 132
+    for (int r = 0; r < w.rinshanDrawn; ++r)
+        drawnRinshan |= 1u << (kRinshan[r] - 132);
+    for (int i = kDealt + w.liveDrawn; withWall && i < 136; ++i) {
+        if (i < 132 || !((drawnRinshan >> (i - 132)) & 1)) put(w.tiles[i], -1);
+    }
+    if (!t.inHand) {
+        for (int i = 0; i < kDealt + w.liveDrawn; ++i)
+            put(w.tiles[i], -1);
+        return true;
+    }
+    for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
+        const SCha* c = t.cha[s];
+        if (!c) {
+            *why = Seat(s + 1) + " has no record";
+            return false;
+        }
+        for (int i = 0; i < c->tehaiCount && i < MJ_TEHAI_MAX; ++i)
+            put(c->tehai[i], -1);
+        put(c->tumo, -1);
+        for (int i = 0; i < c->fuuroCount && i < MJ_FUURO_MAX; ++i) {
+            const SFuuro& f = c->fuuro[i];
+            if (IsKan(f.type)) put(f.tile, -1);
+            for (int h : f.hai)
+                put(h, -1);
+        }
+        for (int i = 0; i < c->suteCount && i < MJ_SUTE_MAX; ++i) {
+            if (!(c->suteFlag[i] & SUTE_NAKARE)) put(c->sute[i], -1);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string CSimChecker::CheckTiles(const STable& t) {
     const SWall& w = t.wall;
     if (w.liveDrawn < 0 || w.nokori < 0 || w.rinshanDrawn < 0 || w.rinshanDrawn > 4 ||
         kDealt + w.liveDrawn + w.nokori > kLiveEnd)
         return "wall counters out of range: drawn " + std::to_string(w.liveDrawn) + ", left " +
                std::to_string(w.nokori) + ", replacements " + std::to_string(w.rinshanDrawn);
-    Counts wall{};
-    for (int code : w.tiles)
-        Add(wall, code);
-    if (std::accumulate(wall.begin(), wall.end(), 0) != 136) return "the wall does not hold 136 tiles";
+    // The tiles still in the wall are the wall's own: what the wall's counts less those leave is
+    // the counts of the tiles dealt and drawn (the first 52 + drawn, and the replacement tiles
+    // drawn). The wall's order stays as dealt for the whole hand, so those counts are kept per
+    // thread with the order they were taken from, and grow with the tiles drawn since; any other
+    // order is counted afresh.
+    struct SWallCounts {
+        std::array<int32_t, 136> tiles{};
+        std::array<int16_t, 256> dealt{};  // counts of tiles[0 .. dealtLength)
+        int dealtLength = 0;
+        int walled = -1;
+    };
+    thread_local SWallCounts known;
+    if (known.walled < 0 || known.tiles != w.tiles) {
+        known.tiles = w.tiles;
+        known.walled = 0;
+        for (int code : w.tiles)
+            known.walled += code > 0;
+        known.dealt = {};
+        known.dealtLength = 0;
+    }
+    if (known.walled != 136) return "the wall does not hold 136 tiles";
+    const int dealt = kDealt + w.liveDrawn;
+    if (dealt < known.dealtLength) {
+        known.dealt = {};
+        known.dealtLength = 0;
+    }
+    for (; known.dealtLength < dealt; ++known.dealtLength) {
+        const int code = w.tiles[known.dealtLength];
+        known.dealt[static_cast<uint8_t>(code)] += code > 0 ? 1 : 0;
+    }
 
-    Counts placed{};
-    // Still in the wall: the live tiles not drawn, and the dead wall (with the live tiles that
-    // kans moved into it) less its replacement tiles drawn.
-    for (int i = kDealt + w.liveDrawn; i < 136; ++i) {
-        const bool used = std::find(kRinshan, kRinshan + w.rinshanDrawn, i) != kRinshan + w.rinshanDrawn;
-        if (!used) Add(placed, w.tiles[i]);
+    // Those counts less every tile found in a hand, a meld or a pond: a sound table ends at zero
+    // everywhere. (No code is counted more often than there are places, a few hundred, so
+    // nothing wraps.) Codes 0 and below are no tiles and count nothing.
+    std::array<int16_t, 256> balance = known.dealt;
+    for (int r = 0; r < w.rinshanDrawn; ++r) {
+        const int code = w.tiles[kRinshan[r]];
+        balance[static_cast<uint8_t>(code)] += code > 0 ? 1 : 0;
     }
-    if (t.inHand) {
-        for (int s = 0; s < MJ_SEAT_COUNT; ++s) {
-            const SCha* c = t.cha[s];
-            if (!c) return Seat(s + 1) + " has no record";
-            for (int i = 0; i < c->tehaiCount && i < MJ_TEHAI_MAX; ++i)
-                Add(placed, c->tehai[i]);
-            Add(placed, c->tumo);
-            for (int i = 0; i < c->fuuroCount && i < MJ_FUURO_MAX; ++i) {
-                const SFuuro& f = c->fuuro[i];
-                if (IsKan(f.type)) Add(placed, f.tile);
-                for (int h : f.hai)
-                    Add(placed, h);
-            }
-            for (int i = 0; i < c->suteCount && i < MJ_SUTE_MAX; ++i) {
-                if (!(c->suteFlag[i] & SUTE_NAKARE)) Add(placed, c->sute[i]);
-            }
-        }
-    } else {
-        for (int i = 0; i < kDealt + w.liveDrawn; ++i)
-            Add(placed, w.tiles[i]);
+    std::string why;
+    if (!WalkPlaces(
+            t, [&balance](int code, int sign) { balance[static_cast<uint8_t>(code)] += code > 0 ? sign : 0; },
+            &why, false))
+        return why;
+    if (balance == std::array<int16_t, 256>{}) return {};
+
+    // Only a faulty table is counted again, both ways apart, to name the first tile out of place.
+    Counts wall{}, placed{};
+    for (int code : w.tiles) {
+        if (code > 0) ++wall[static_cast<uint8_t>(code)];
     }
+    WalkPlaces(
+        t,
+        [&placed](int code, int) {
+            if (code > 0) ++placed[static_cast<uint8_t>(code)];
+        },
+        &why);
     for (int code = 0; code < 256; ++code) {
         if (wall[code] != placed[code]) {
             return "tile " + std::to_string(code) + " (" + MJ_ToMpsz(&code, 1) +
@@ -117,6 +182,10 @@ std::string CSimChecker::CheckHandSizes(const STable& t) {
 
 std::string CSimChecker::CheckMirror(int seat, const SCha& server, int serverPoint, const SCha& mirror,
                                      int mirrorPoint) {
+    // Nearly always the two records are equal byte for byte; only then is the field-by-field look
+    // below skipped, which names what differs and leaves the unused fields out.
+    static_assert(std::has_unique_object_representations_v<SCha>, "equal bytes must mean equal records");
+    if (serverPoint == mirrorPoint && std::memcmp(&server, &mirror, sizeof server) == 0) return {};
     const std::string who = Seat(seat) + ": mirror differs in ";
     if (serverPoint != mirrorPoint)
         return who + "points (" + std::to_string(serverPoint) + " / " + std::to_string(mirrorPoint) + ")";

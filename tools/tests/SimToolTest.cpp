@@ -104,6 +104,40 @@ TEST(SimChecker, FindsMisplacedTilesWrongHandSizesAndLostPoints) {
     }
 }
 
+// The mirror check compares whole records first; whatever differs is still named, and the
+// fields no participant uses are still left out.
+TEST(SimChecker, MirrorNamesWhatDiffers) {
+    SDealtTable d;
+    const SCha& server = d.cha[1];
+    EXPECT_EQ(CSimChecker::CheckMirror(2, server, 25000, server, 25000), "");
+    EXPECT_EQ(CSimChecker::CheckMirror(2, server, 25000, server, 24000),
+              "seat 2: mirror differs in points (25000 / 24000)");
+    struct SCase {
+        const char* what;
+        void (*change)(SCha&);
+    } cases[] = {
+        {"the hand", [](SCha& c) { c.tehai[12] = 37; }},
+        {"the hand", [](SCha& c) { c.tumo = 5; }},
+        {"the melds", [](SCha& c) { c.fuuro[3].from = 1; }},
+        {"the discards", [](SCha& c) { c.suteFlag[29] = SUTE_NAKARE; }},
+        {"riichi", [](SCha& c) { c.riiti = RIITI_RIITI; }},
+        {"the waits", [](SCha& c) { c.mati[12] = 9; }},
+        {"furiten", [](SCha& c) { c.furiten = 1; }},
+        {"the closed-hand mark", [](SCha& c) { c.menzen = 1; }},
+        {"the seat", [](SCha& c) { c.kaze = 3; }},
+        {"the hand's result", [](SCha& c) { c.agari.move[3] = -1000; }},
+    };
+    for (const SCase& c : cases) {
+        SCha mirror = server;
+        c.change(mirror);
+        EXPECT_EQ(CSimChecker::CheckMirror(2, server, 25000, mirror, 25000),
+                  std::string("seat 2: mirror differs in ") + c.what);
+    }
+    SCha unused = server;
+    unused.reserved[1] = 7;
+    EXPECT_EQ(CSimChecker::CheckMirror(2, server, 25000, unused, 25000), "");
+}
+
 TEST(SimChecker, FinalPointsFollowTheRuleKind) {
     struct SCase {
         int ruleKind;

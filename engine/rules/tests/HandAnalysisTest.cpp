@@ -53,6 +53,44 @@ SMentsu Record(std::vector<std::array<int, 3>> melds, int pair) {
     return m;
 }
 
+// The decomposition listing as first written: the four plain searches in their order, each
+// record's melds sorted by key (sum of the kinds, plus 1 for a triplet; a bubble sort swapping only
+// on a greater key) and kept when no earlier record equals it. The fast listing must give
+// exactly this.
+int ReferenceListMentsu(const Table& t, int melds, SMentsu out[MJ_MENTSU_LIST_MAX]) {
+    for (int i = 0; i < MJ_MENTSU_LIST_MAX; ++i)
+        out[i] = SMentsu{};
+    const int searches[4][2] = {{MENTSU_KOUTU_FIRST, MENTSU_SCAN_UP},
+                                {MENTSU_KOUTU_FIRST, MENTSU_SCAN_DOWN},
+                                {MENTSU_SYUNTU_FIRST, MENTSU_SCAN_UP},
+                                {MENTSU_SYUNTU_FIRST, MENTSU_SCAN_DOWN}};
+    int found = 0;
+    for (const auto& search : searches) {
+        SMentsu m;
+        if (!SearchMentsuPlain(t.data(), melds, &m, search[0], search[1])) continue;
+        const auto key = [&m](int i) {
+            return m.mentsu[i][0] + m.mentsu[i][1] + m.mentsu[i][2] +
+                   (m.mentsu[i][0] == m.mentsu[i][1] ? 1 : 0);
+        };
+        for (int pass = 0; pass + 1 < melds; ++pass) {
+            for (int i = 0; i + 1 < melds - pass; ++i) {
+                if (key(i) > key(i + 1)) std::swap(m.mentsu[i], m.mentsu[i + 1]);
+            }
+        }
+        if (std::find(out, out + found, m) == out + found) out[found++] = m;
+    }
+    return found;
+}
+
+// The winning kinds of a table by the plain search, as a mask (bit k: kind k completes it).
+uint64_t PlainWaitMask(const Table& t, int count) {
+    uint64_t mask = 0;
+    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+        if (MJ_IsValidKind(k) && IsAgariHaiPlain(t.data(), count, k)) mask |= uint64_t{1} << k;
+    }
+    return mask;
+}
+
 std::vector<std::string> g_lines;
 void Capture(const char* line, void*) {
     g_lines.emplace_back(line);
@@ -503,6 +541,35 @@ TEST(HandAnalysis, BadInputFailsQuietly) {
     // Two pairs and a count of one: the pair test stops at the first pair, so nearly every kind
     // "completes" it; the list is cut at thirteen.
     EXPECT_EQ(MJ_GetMati(Tiles("11m55p").data(), 1, nullptr, mati), MJ_MATI_MAX);
+
+    // The listing and the waits of every discard take such tables the plain way too.
+    for (int count = 0; count <= 14; ++count) {
+        SMentsu reference[MJ_MENTSU_LIST_MAX];
+        const int n = ListMentsu(odd.data(), count / 3, list);
+        ASSERT_EQ(n, ReferenceListMentsu(odd, count / 3, reference)) << count;
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(list[i], reference[i]) << count;
+        uint64_t masks[MJ_KIND_COUNT];
+        const uint64_t held = MJ_GetSuteMatiMasks(odd.data(), count, masks);
+        for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+            Table after = odd;
+            const bool isHeld = MJ_IsValidKind(k) && odd[k] > 0;
+            EXPECT_EQ(((held >> k) & 1) != 0, isHeld) << count << " " << k;
+            if (!isHeld) {
+                EXPECT_EQ(masks[k], 0u);
+                continue;
+            }
+            --after[k];
+            EXPECT_EQ(MJ_MatiListFromMask(masks[k], nullptr, mati),
+                      MJ_GetMati(after.data(), count, nullptr, mati));
+            EXPECT_EQ(MJ_WillBeTenpaiFromMask(masks[k], k, 1, nullptr, 0),
+                      MJ_WillBeTenpai(odd.data(), count, k, 1, nullptr, 0));
+        }
+    }
+    uint64_t masks[MJ_KIND_COUNT];
+    EXPECT_EQ(MJ_GetSuteMatiMasks(nullptr, 13, masks), 0u);
+    EXPECT_EQ(masks[1], 0u);
+    EXPECT_EQ(MJ_GetSuteMatiMasks(complete.data(), 13, nullptr), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,6 +623,77 @@ TEST(HandAnalysisProperty, FastPathsAgreeWithThePlainSearch) {
     EXPECT_GT(complete, 5000);
 }
 
+// The listing splits a hand that splits one way only by itself and searches only the others: on
+// a large set of hands, complete ones above all, it gives exactly what the four plain searches
+// give.
+TEST(HandAnalysisProperty, ListMentsuMatchesTheFourPlainSearches) {
+    HandGenerator gen(9001);
+    int complete = 0, several = 0;
+    const auto check = [&](const Table& t, int melds) {
+        SMentsu fast[MJ_MENTSU_LIST_MAX], reference[MJ_MENTSU_LIST_MAX];
+        const int n = ListMentsu(t.data(), melds, fast);
+        ASSERT_EQ(n, ReferenceListMentsu(t, melds, reference));
+        for (int i = 0; i < MJ_MENTSU_LIST_MAX; ++i)
+            ASSERT_EQ(fast[i], reference[i]) << i;
+        complete += n > 0;
+        several += n > 1;
+    };
+    for (int count : {13, 10, 7, 4, 1}) {
+        for (int i = 0; i < (count == 13 ? 6000 : 2000); ++i) {
+            Table closed, all;
+            gen.Make(count, closed, all);
+            // Every tile that completes the hand, and one that most likely does not.
+            for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+                if (!MJ_IsValidKind(k) || closed[k] >= 4 || !IsAgariHaiPlain(closed.data(), count, k))
+                    continue;
+                Table added = closed;
+                ++added[k];
+                SCOPED_TRACE(std::to_string(count) + " #" + std::to_string(i) + " +" + std::to_string(k));
+                check(added, count / 3);
+            }
+            int k;
+            do {
+                k = 1 + gen.Pick(37);
+            } while (!MJ_IsValidKind(k));
+            if (closed[k] < 4) {
+                Table added = closed;
+                ++added[k];
+                SCOPED_TRACE(std::to_string(count) + " #" + std::to_string(i) + " random +" +
+                             std::to_string(k));
+                check(added, count / 3);
+            }
+        }
+    }
+    // Complete hands of one suit with triplets and runs that trade places.
+    std::mt19937 rng(31337);
+    for (int i = 0; i < 4000; ++i) {
+        const int base = 10 * static_cast<int>(rng() % 3);
+        Table t{};
+        for (int melds = 0; melds < 4;) {
+            const int k = base + 1 + static_cast<int>(rng() % 9);
+            if (rng() % 2 == 0 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
+                ++t[k], ++t[k + 1], ++t[k + 2];
+                ++melds;
+            } else if (t[k] <= 1) {
+                t[k] += 3;
+                ++melds;
+            }
+        }
+        for (;;) {
+            const int k = base + 1 + static_cast<int>(rng() % 9);
+            if (t[k] <= 2) {
+                t[k] += 2;
+                break;
+            }
+        }
+        SCOPED_TRACE("one suit #" + std::to_string(i));
+        check(t, 4);
+    }
+    // Enough of both kinds for the comparison to mean something.
+    EXPECT_GT(complete, 20000);
+    EXPECT_GT(several, 1000);
+}
+
 TEST(HandAnalysisProperty, WillBeTenpaiMatchesBruteForce) {
     HandGenerator gen(4242);
     for (int count : {13, 10, 7, 4, 1}) {
@@ -569,10 +707,21 @@ TEST(HandAnalysisProperty, WillBeTenpaiMatchesBruteForce) {
             } while (!MJ_IsValidKind(drawn) || all[drawn] >= 4);
             ++closed[drawn];
             const int sute[] = {drawn, 1 + gen.Pick(9)};
+            // The waits of every discard at once, as the riichi offer and the computer player
+            // share them.
+            uint64_t masks[MJ_KIND_COUNT];
+            const uint64_t held = MJ_GetSuteMatiMasks(closed.data(), count, masks);
             for (int k = 1; k < MJ_KIND_COUNT; ++k) {
-                if (closed[k] == 0) continue;
+                ASSERT_EQ(((held >> k) & 1) != 0, closed[k] > 0) << k;
+                if (closed[k] == 0) {
+                    ASSERT_EQ(masks[k], 0u);
+                    continue;
+                }
                 Table after = closed;
                 --after[k];
+                ASSERT_EQ(masks[k], PlainWaitMask(after, count)) << count << " #" << i << " -" << k;
+                ASSERT_EQ(MJ_WillBeTenpaiFromMask(masks[k], k, 1, sute, 2),
+                          MJ_WillBeTenpai(closed.data(), count, k, 1, sute, 2));
                 const std::vector<int> waits = BruteWaits(after, count, nullptr);
                 const bool furiten = std::any_of(waits.begin(), waits.end(), [&](int w) {
                     return w == k || w == sute[0] || w == sute[1];

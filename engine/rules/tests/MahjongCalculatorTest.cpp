@@ -1545,6 +1545,76 @@ TEST(MahjongCalculatorProperties, RandomWinsAreConsistent) {
     EXPECT_GT(wins, 200);
 }
 
+// Every tile offered to a player in riichi (who always has a yaku) scores a win exactly when it
+// completes the hand, by ron or drawn, whatever the hand: the scorer may read completeness from
+// the waits the player control keeps, and must agree with the complete-hand test on every tile.
+TEST(MahjongCalculatorProperties, ATileScoresAWinExactlyWhenItCompletesTheHand) {
+    std::vector<int> kinds;
+    for (int k = 1; k < MJ_KIND_COUNT; ++k)
+        if (MJ_IsValidKind(k)) kinds.push_back(k);
+    std::mt19937 rng(99);
+    int wins = 0, offered = 0;
+    for (int n = 0; n < 150; ++n) {
+        // A complete hand (often of one suit) less one tile: mostly tenpai, with many waits.
+        const int suit = n % 2 == 0 ? 1 + static_cast<int>(rng() % 3) : 0;
+        std::array<int, MJ_KIND_COUNT> t{};
+        for (int melds = 0; melds < 5;) {
+            int k = kinds[rng() % kinds.size()];
+            if (suit != 0) k = (suit - 1) * 10 + 1 + static_cast<int>(rng() % 9);
+            if (melds == 4) {
+                if (t[k] <= 2) t[k] += 2, ++melds;
+            } else if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
+                ++t[k], ++t[k + 1], ++t[k + 2], ++melds;
+            } else if (t[k] <= 1) {
+                t[k] += 3, ++melds;
+            }
+        }
+        std::vector<int> tiles;
+        for (int k = 1; k < MJ_KIND_COUNT; ++k)
+            tiles.insert(tiles.end(), t[k], k);
+        tiles.erase(tiles.begin() + static_cast<long>(rng() % tiles.size()));
+        std::array<int, MJ_KIND_COUNT> hand{};
+        for (int k : tiles)
+            ++hand[k];
+        // The riichi discard: an honour the hand neither holds nor waits on.
+        int filler = 0;
+        for (int k : {31, 32, 33, 34, 35, 36, 37}) {
+            if (filler == 0 && hand[k] == 0 && !IsAgariHai(hand.data(), 13, k)) filler = k;
+        }
+        if (filler == 0) continue;
+        for (int w : kinds) {
+            if (hand[w] >= 4 || w == filler) continue;
+            for (bool tsumo : {false, true}) {
+                CTable table;
+                CPlayerCtrl& p = table.player;
+                ASSERT_TRUE(p.GameStart(table.rule, kMe, kMe, 25000));
+                ASSERT_TRUE(p.KyokuStart(tiles.data(), 1, 25000));
+                ASSERT_TRUE(p.Tumo(kMe, filler));
+                ASSERT_TRUE(p.SuteHaiRiiti(kMe, SSuteInf{filler, 0, 1}, false));
+                if (tsumo) {
+                    ASSERT_TRUE(p.Tumo(kMe, w));
+                    table.last = {kMe, LAST_TUMO, w};
+                } else {
+                    ASSERT_TRUE(p.SuteHai(kToimen, SSuteInf{w, 1, 0}));
+                    table.last = {kToimen, LAST_SUTE, w};
+                }
+                table.kyoku.oya = 1;
+                table.kyoku.bakaze = 1;
+                table.calc.SetContext(p, table.rule, table.kyoku, table.dora, table.last);
+                SAgariInf a{};
+                ASSERT_EQ(table.calc.Keisan(&a), 1);
+                const bool complete = IsAgariHai(hand.data(), 13, w) != 0;
+                ASSERT_EQ(a.yaku[0][0] != YAKU_CHONBO_YAKUNASI, complete)
+                    << MJ_ToMpsz(tiles.data(), 13) << " + " << w << (tsumo ? " tsumo" : " ron");
+                wins += complete;
+                ++offered;
+            }
+        }
+    }
+    EXPECT_GT(wins, 500);
+    EXPECT_GT(offered, 5000);
+}
+
 // ---- Results the player control converts -----------------------------------------------------------
 
 TEST(MahjongCalculatorLimits, DealersEighthWinBecomesYakuman) {

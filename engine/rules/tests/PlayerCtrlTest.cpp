@@ -4,10 +4,12 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "HandAnalysis.h"
 #include "MahjongRecords.h"
 #include "PlayerCtrl.h"
 #include "Rule.h"
@@ -218,6 +220,183 @@ struct MeldCase {
     int tumo;                // the caller's drawn slot afterwards
     int kind;                // the called kind
 };
+
+// The waits every discard leaves are worked out once per change of the hand and shared (riichi
+// offer, tenpai mark, computer player, the wait list after the own discard). Whatever the hand
+// went through, and whether they were asked for before the discard or not, the answers must be
+// those of the hand as it stands.
+TEST(PlayerCtrlHand, SharedWaitsFollowEveryChangeOfTheHand) {
+    std::mt19937 rng(5150);
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    std::vector<int> kinds;
+    for (int k = 1; k < MJ_KIND_COUNT; ++k) {
+        if (MJ_IsValidKind(k)) kinds.push_back(k);
+    }
+    int asked = 0, tenpai = 0;
+    for (int game = 0; game < 100; ++game) {
+        // A wall biased to few kinds, so that hands go tenpai, pon and kan.
+        std::vector<int> wall;
+        for (int k : kinds) {
+            for (int i = 0; i < 4; ++i)
+                wall.push_back(k);
+        }
+        std::shuffle(wall.begin(), wall.end(), rng);
+        std::stable_partition(wall.begin(), wall.end(), [&](int k) { return k < 10 || rng() % 4 == 0; });
+        Table t;
+        t.rule = rule;
+        t.Start({kNoten, kNoten, kNoten, kNoten});
+        CPlayerCtrl& p = t[1];
+        ASSERT_TRUE(p.GameStart(rule, 1, 1, 25000));
+        ASSERT_TRUE(p.KyokuStart(wall.data(), 1, 25000));
+        const auto shared = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto& tehai = p.GetTehaiTable();
+            const int count = p.GetTehaiCount();
+            uint64_t masks[MJ_KIND_COUNT];
+            MJ_GetSuteMatiMasks(tehai, count, masks);
+            for (int k : kinds) {
+                ASSERT_EQ(p.GetSuteMatiMask(k), masks[k]) << k;
+                ASSERT_EQ(p.WillBeTenpai(k, true),
+                          MJ_WillBeTenpai(tehai, count, k, 1, p.Cha().sute, p.Cha().suteCount) == 1)
+                    << k;
+            }
+            ++asked;
+        };
+        // The tables follow single draws and discards without being counted again: they must
+        // always be what counting the hand and the melds gives.
+        const auto tables = [&] {
+            std::array<int, MJ_KIND_COUNT> tehai{}, all{};
+            const SCha& c = p.Cha();
+            for (int i = 0; i < c.tehaiCount; ++i)
+                ++tehai[c.tehai[i] % 128];
+            if (c.tumo != 0) ++tehai[c.tumo % 128];
+            all = tehai;
+            for (int i = 0; i < c.fuuroCount; ++i)
+                all[c.fuuro[i].tile % 128] += c.fuuro[i].type == FUURO_PON ? 3 : 4;
+            ASSERT_TRUE(std::equal(tehai.begin(), tehai.end(), std::begin(p.GetTehaiTable())));
+            ASSERT_TRUE(std::equal(all.begin(), all.end(), std::begin(p.GetAllTable())));
+        };
+        const auto waits = [&] {
+            tables();
+            int mati[MJ_MATI_MAX];
+            const int n = MJ_GetMati(p.GetTehaiTable(), p.GetTehaiCount(), p.GetAllTable(), mati);
+            ASSERT_EQ(Mati(p), std::vector<int>(mati, mati + n));
+            tenpai += n > 0;
+        };
+        for (size_t next = 13; next + 1 < wall.size() && p.GetFuuroCount() < 3 && p.GetSuteCount() < 25;) {
+            const int tile = wall[next++];
+            std::array<CPlayerCtrl::SHaiPair, CPlayerCtrl::kPonCandidateMax> pair{};
+            if (p.GetPonCandidates(tile, pair) > 0 && rng() % 2 == 0) {
+                // Another player's discard, called.
+                ASSERT_TRUE(t.DrawDiscard(2, tile));
+                if (rng() % 2 == 0) shared("before the pon");
+                ASSERT_TRUE(t.Call(1, Meld(FUURO_PON, 2, 1, tile, pair[0][0], pair[0][1], tile)));
+            } else {
+                ASSERT_TRUE(t.Draw(1, tile));
+                std::array<int, CPlayerCtrl::kKanCandidateMax> kan{};
+                if (p.GetKanCandidates(kan) > 0 && p.GetPaiCount(kan[0], false) == 4 && rng() % 2 == 0) {
+                    if (rng() % 2 == 0) shared("before the kan");
+                    const int k = kan[0];
+                    ASSERT_TRUE(t.Call(1, Meld(FUURO_ANKAN, 1, 0, k, k, k, k)));
+                    waits();
+                    ASSERT_TRUE(t.Draw(1, wall[next++]));
+                }
+            }
+            tables();
+            if (p.GetFuuroCount() == 0 && rng() % 8 == 0) {
+                // Another seat's draw empties the drawn-tile slot.
+                if (rng() % 2 == 0) shared("before another's draw");
+                ASSERT_TRUE(t.DrawDiscard(2, wall[next++]));
+                EXPECT_EQ(p.GetTumo(), 0);
+                tables();
+                shared("after another's draw");
+                continue;
+            }
+            // Asked for before the discard, or not at all.
+            if (rng() % 2 == 0) shared("before the discard");
+            // Mostly a discard that keeps the hand tenpai or, failing that, the loneliest tile,
+            // so that hands get and stay tenpai; now and then any tile.
+            const auto& table = p.GetTehaiTable();
+            std::vector<int> held, keep;
+            int loneliest = 0, fewest = 99;
+            for (int k : kinds) {
+                if (table[k] == 0) continue;
+                held.push_back(k);
+                if (MJ_WillBeTenpai(table, p.GetTehaiCount(), k, 0, nullptr, 0)) keep.push_back(k);
+                int near = table[k] - 1;
+                for (int d : {-2, -1, 1, 2})
+                    near += k < 30 && k + d > 0 && MJ_IsValidKind(k + d) && (k + d) / 10 == k / 10
+                                ? table[k + d]
+                                : 0;
+                if (near < fewest) {
+                    fewest = near;
+                    loneliest = k;
+                }
+            }
+            const int pick = static_cast<int>(rng() % 8);
+            const int kind = pick == 0       ? held[rng() % held.size()]
+                             : !keep.empty() ? keep[rng() % keep.size()]
+                                             : loneliest;
+            int code = p.GetTumo() % 128 == kind ? p.GetTumo() : 0;
+            for (int i = 0; code == 0; ++i)
+                code = p.GetTehai(i) % 128 == kind ? p.GetTehai(i) : 0;
+            ASSERT_TRUE(t.Discard(1, code));
+            waits();
+            shared("after the discard");
+        }
+    }
+    EXPECT_GT(asked, 3000);
+    EXPECT_GT(tenpai, 600);
+}
+
+// A discard from the hand puts the drawn tile in the discarded one's slot and sorts by the exchange
+// sort, whose swaps decide where a red five lands among plain fives. Whatever shortcut the sort
+// takes for one changed slot, the order must be the exchange sort's.
+TEST(PlayerCtrlHand, DiscardFromTheHandKeepsTheExchangeSortOrder) {
+    const auto exchangeSort = [](std::vector<int> t) {
+        const auto key = [](int code) { return code <= 0 ? 10000 : code % 128; };
+        for (size_t i = 0; i < t.size(); ++i) {
+            for (size_t j = i + 1; j < t.size(); ++j) {
+                if (key(t[i]) > key(t[j])) std::swap(t[i], t[j]);
+            }
+        }
+        return t;
+    };
+    std::mt19937 rng(77);
+    SRule rule{};
+    SetPredefinedRule(&rule, 0, 0);
+    int redMoves = 0;
+    for (int game = 0; game < 300; ++game) {
+        // Few kinds, fives above all, with red ones: many equal keys around every slot.
+        std::vector<int> wall;
+        for (int k : {3, 4, 5, 6, 7, 14, 15, 16, 25, 33}) {
+            for (int i = 0; i < 4; ++i)
+                wall.push_back(i == 0 && k % 10 == 5 ? k | MJ_PAI_AKA : k);
+        }
+        std::shuffle(wall.begin(), wall.end(), rng);
+        CPlayerCtrl p;
+        ASSERT_TRUE(p.GameStart(rule, 1, 1, 25000));
+        ASSERT_TRUE(p.KyokuStart(wall.data(), 1, 25000));
+        ASSERT_EQ(Tehai(p), exchangeSort(std::vector<int>(wall.begin(), wall.begin() + 13)));
+        for (size_t next = 13; next < wall.size() && p.GetSuteCount() < 25; ++next) {
+            ASSERT_TRUE(p.Tumo(1, wall[next]));
+            std::vector<int> before = Tehai(p);
+            const size_t slot = rng() % before.size();
+            const int code = before[slot];
+            if (code == p.GetTumo()) {  // the drawn tile itself: nothing moves
+                ASSERT_TRUE(p.SuteHai(1, Sute(code)));
+                continue;
+            }
+            const size_t first = std::find(before.begin(), before.end(), code) - before.begin();
+            before[first] = p.GetTumo();
+            redMoves += (p.GetTumo() & MJ_PAI_AKA) != 0;
+            ASSERT_TRUE(p.SuteHai(1, Sute(code)));
+            ASSERT_EQ(Tehai(p), exchangeSort(before)) << game << " " << next;
+        }
+    }
+    EXPECT_GT(redMoves, 100);
+}
 
 TEST(PlayerCtrlCall, MeldsFromEachPositionTakeTheirTilesFromTheHand) {
     const char* hand = "34m50p555s123456z";
