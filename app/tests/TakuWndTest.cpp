@@ -95,8 +95,9 @@ std::unique_ptr<CTakuWnd> MakeView(EStyle style, int mode = CTakuWnd::MODE_SOLO,
 // A view bound to a spectator client fed with a real game; every notification goes through
 // the view as the game page would pass it.
 struct SScene {
-    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO, SDrawLog* log = nullptr)
-        : game(kSeed, seki), view(MakeView(style, mode, log)) {
+    explicit SScene(EStyle style, int seki = 1, int mode = CTakuWnd::MODE_SOLO, SDrawLog* log = nullptr,
+                    uint32_t seed = kSeed)
+        : game(seed, seki), view(MakeView(style, mode, log)) {
         view->SetGame(&game.Client());
     }
     bool To(int code, int n = 1) {
@@ -639,25 +640,28 @@ TEST(TakuWnd, ReplayTableIsEmptyUntilTheFirstHand) {
 // The riichi sticks lie on the table until a win takes them: seen through the sheet after a
 // win there is none; after a draw they stay.
 TEST(TakuWnd, AWinTakesTheRiichiSticksOffTheTable) {
-    SDrawLog log;
-    SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_SOLO, &log);
     bool sawWin = false, sawDraw = false;
-    while (!(sawWin && sawDraw) && scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
-        CMahjongClient& client = scene.game.Client();
-        int riichi = 0;
-        for (int pos = 0; pos < 4; ++pos)
-            riichi += client.GetCha(pos)->riiti != 0 ? 1 : 0;
-        if (riichi == 0) continue;
-        const bool won = CTakuSheetWnd::HandEnd(&client) == CTakuSheetWnd::END_WIN;
-        scene.view->Sheet()->ClickTable();
-        log.pictures.clear();
-        QImage image;
-        scene.view->RenderTo(image);
-        int sticks = 0;
-        for (const auto& [picture, place] : log.pictures)
-            sticks += picture == 222 || picture == 223 ? 1 : 0;
-        EXPECT_EQ(sticks, won ? 0 : riichi) << (won ? "after a win" : "after a draw");
-        (won ? sawWin : sawDraw) = true;
+    // Games of a few seeds, until both a won and a drawn hand with riichi sticks have come.
+    for (uint32_t seed = kSeed; seed < kSeed + 8 && !(sawWin && sawDraw); ++seed) {
+        SDrawLog log;
+        SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_SOLO, &log, seed);
+        while (!(sawWin && sawDraw) && scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+            CMahjongClient& client = scene.game.Client();
+            int riichi = 0;
+            for (int pos = 0; pos < 4; ++pos)
+                riichi += client.GetCha(pos)->riiti != 0 ? 1 : 0;
+            if (riichi == 0) continue;
+            const bool won = CTakuSheetWnd::HandEnd(&client) == CTakuSheetWnd::END_WIN;
+            scene.view->Sheet()->ClickTable();
+            log.pictures.clear();
+            QImage image;
+            scene.view->RenderTo(image);
+            int sticks = 0;
+            for (const auto& [picture, place] : log.pictures)
+                sticks += picture == 222 || picture == 223 ? 1 : 0;
+            EXPECT_EQ(sticks, won ? 0 : riichi) << (won ? "after a win" : "after a draw");
+            (won ? sawWin : sawDraw) = true;
+        }
     }
     EXPECT_TRUE(sawWin && sawDraw);
 }
@@ -665,34 +669,37 @@ TEST(TakuWnd, AWinTakesTheRiichiSticksOffTheTable) {
 // A draw played out to the last tile says on each player's face who was waiting; the payments
 // agree where they tell it.
 TEST(TakuSheetWnd, DrawShowsWhoWasTenpai) {
-    SScene scene(FLAT_FULL);
-    CTakuSheetWnd* sheet = scene.view->Sheet();
     int draws = 0;
-    while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
-        CMahjongClient& client = scene.game.Client();
-        std::vector<CTakuSheetWnd::SText> labels;
-        for (const CTakuSheetWnd::SText& t : sheet->LaidOut())
-            if (t.band) labels.push_back(t);
-        if (CTakuSheetWnd::HandEnd(&client) != CTakuSheetWnd::END_DRAW) {
-            EXPECT_TRUE(labels.empty());
-            continue;
-        }
-        ++draws;
-        ASSERT_EQ(labels.size(), 4u);
-        int tenpai = 0;
-        for (int pos = 0; pos < 4; ++pos)
-            tenpai += client.GetPlayerCtrl(pos)->IsTenpai() ? 1 : 0;
-        for (int pos = 0; pos < 4; ++pos) {
-            const bool waiting = client.GetPlayerCtrl(pos)->IsTenpai();
-            EXPECT_EQ(labels[pos].text, waiting ? QStringLiteral("聴牌") : QStringLiteral("ノーテン"));
-            if (tenpai > 0 && tenpai < 4) {
-                EXPECT_EQ(client.GetAgariResult(0).move[client.GetSeki(pos) - 1] > 0, waiting);
+    // Games of a few seeds, until two hands have ended in a draw.
+    for (uint32_t seed = kSeed; seed < kSeed + 8 && draws < 2; ++seed) {
+        SScene scene(FLAT_FULL, 1, CTakuWnd::MODE_SOLO, nullptr, seed);
+        CTakuSheetWnd* sheet = scene.view->Sheet();
+        while (scene.To(CMahjongClient::NOTIFY_KYOKU_END)) {
+            CMahjongClient& client = scene.game.Client();
+            std::vector<CTakuSheetWnd::SText> labels;
+            for (const CTakuSheetWnd::SText& t : sheet->LaidOut())
+                if (t.band) labels.push_back(t);
+            if (CTakuSheetWnd::HandEnd(&client) != CTakuSheetWnd::END_DRAW) {
+                EXPECT_TRUE(labels.empty());
+                continue;
             }
-        }
-        if (draws == 1) {
-            QImage image;
-            scene.view->RenderTo(image);
-            SaveShot(image, "draw_tenpai.png");
+            ++draws;
+            ASSERT_EQ(labels.size(), 4u);
+            int tenpai = 0;
+            for (int pos = 0; pos < 4; ++pos)
+                tenpai += client.GetPlayerCtrl(pos)->IsTenpai() ? 1 : 0;
+            for (int pos = 0; pos < 4; ++pos) {
+                const bool waiting = client.GetPlayerCtrl(pos)->IsTenpai();
+                EXPECT_EQ(labels[pos].text, waiting ? QStringLiteral("聴牌") : QStringLiteral("ノーテン"));
+                if (tenpai > 0 && tenpai < 4) {
+                    EXPECT_EQ(client.GetAgariResult(0).move[client.GetSeki(pos) - 1] > 0, waiting);
+                }
+            }
+            if (draws == 1) {
+                QImage image;
+                scene.view->RenderTo(image);
+                SaveShot(image, "draw_tenpai.png");
+            }
         }
     }
     EXPECT_GE(draws, 2);
