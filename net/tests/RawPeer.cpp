@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,6 +97,10 @@ bool CRawPeer::Accept(const CZELNet_TLSContext* tls, int timeoutMs) {
 }
 
 bool CRawPeer::Write(const Bytes& bytes) {
+    // OpenSSL writes with plain write(): to a peer that has already closed (a test of a server
+    // dropping this peer) that raises SIGPIPE, which must fail the write, not end the program.
+    static const bool sigpipeIgnored = [] { return signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)sigpipeIgnored;
     size_t done = 0;
     while (done < bytes.size()) {
         const int n = static_cast<int>(bytes.size() - done);
