@@ -13,17 +13,16 @@ CZELNet_ChannelCtrl::~CZELNet_ChannelCtrl() {
     m_deleter.StopThread(-1);
     RemoveAllChannel();
     DeleteRemoved();
-    if (CZELNet_ServerIF* ifc = m_if.exchange(nullptr)) ifc->AttachChannelCtrl(nullptr);
+    if (CZELNet_ServerIF* ifc = m_if.Forget()) ifc->AttachChannelCtrl(nullptr);
 }
 
 void CZELNet_ChannelCtrl::AttachIF(CZELNet_ServerIF* ifc) {
-    m_if = ifc;
+    m_if.Set(ifc);
     if (ifc) ifc->AttachChannelCtrl(this);
 }
 
 void CZELNet_ChannelCtrl::DetachIF(CZELNet_ServerIF* ifc) {
-    CZELNet_ServerIF* expected = ifc;
-    m_if.compare_exchange_strong(expected, nullptr);
+    if (ifc) m_if.Forget(ifc);
 }
 
 int CZELNet_ChannelCtrl::AddChannel(CZELNet_ServerChannel* ch) {
@@ -73,13 +72,7 @@ CZELNet_ServerChannel* CZELNet_ChannelCtrl::RemoveChannel(int no) {
     }
     // The interface is told outside the table's lock: it takes its own lock and may send from
     // there, and a send takes the table's lock.
-    CZELNet_ServerIF* ifc = m_if;
-    if (notify && ifc) {
-        try {
-            ifc->OnDisconnect(no, 0);
-        } catch (...) {
-        }
-    }
+    if (notify) m_if.Call([&](CZELNet_ServerIF* ifc) { ifc->OnDisconnect(no, 0); });
     CZELNet_ServerChannel* removed = Remove(no);
     DeleteRemoved();
     return removed;
@@ -102,22 +95,11 @@ void CZELNet_ChannelCtrl::DeleteRemoved() {
 }
 
 void CZELNet_ChannelCtrl::OnConnect(int no) {
-    CZELNet_ServerIF* ifc = m_if;
-    if (!ifc) return;
-    try {
-        ifc->OnConnect(no);
-    } catch (...) {
-    }
+    m_if.Call([&](CZELNet_ServerIF* ifc) { ifc->OnConnect(no); });
 }
 
 void CZELNet_ChannelCtrl::OnDisconnect(int no, int reason) {
-    CZELNet_ServerIF* ifc = m_if;
-    if (ifc) {
-        try {
-            ifc->OnDisconnect(no, reason);
-        } catch (...) {
-        }
-    }
+    m_if.Call([&](CZELNet_ServerIF* ifc) { ifc->OnDisconnect(no, reason); });
     // The channel is removed later on the deleter thread, so a transport may report its own end
     // from its own thread without being deleted under its feet.
     const bool deletable = Guarded(false, [&] {
@@ -128,12 +110,7 @@ void CZELNet_ChannelCtrl::OnDisconnect(int no, int reason) {
 }
 
 void CZELNet_ChannelCtrl::OnDataRecv(int no, const void* data, int len) {
-    CZELNet_ServerIF* ifc = m_if;
-    if (!ifc) return;
-    try {
-        ifc->OnDataRecv(no, data, len);
-    } catch (...) {
-    }
+    m_if.Call([&](CZELNet_ServerIF* ifc) { ifc->OnDataRecv(no, data, len); });
 }
 
 void CZELNet_ChannelCtrl::OnRemovePtr(int no, CZELNet_ServerChannel* ch) {

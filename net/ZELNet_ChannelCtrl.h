@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "CmnCounter.h"
 #include "CmnDataThread.h"
 #include "CmnNoPtrArray.h"
+#include "NetCallGate.h"
 #include "ZELNet_ServerChannel.h"
 
 class CZELNet_ServerIF;
@@ -19,7 +19,8 @@ public:
     ~CZELNet_ChannelCtrl() override;
 
     void AttachIF(CZELNet_ServerIF* ifc);
-    // Forgets ifc if it is the attached interface (called when the interface dies).
+    // Forgets ifc if it is the attached interface (called when the interface dies) and returns
+    // once no other thread is still reporting to it.
     void DetachIF(CZELNet_ServerIF* ifc);
 
     // The channel's number; 0 when it could not be stored.
@@ -45,7 +46,7 @@ private:
     // sending through this table.
     void DeleteRemoved();
 
-    std::atomic<CZELNet_ServerIF*> m_if{nullptr};
+    CNetCallGate<CZELNet_ServerIF> m_if;
     CCmnCounter m_counter{0};
     CCmnDataThread m_deleter;
     std::vector<CZELNet_ServerChannel*> m_removed;  // under the table's lock

@@ -7,14 +7,14 @@ CZELNet_ClientChannel::~CZELNet_ClientChannel() {
 }
 
 void CZELNet_ClientChannel::AttachIF(CZELNet_ClientIF* ifc) {
-    m_if = ifc;
+    m_if.Set(ifc);
     if (!ifc) return;
     ifc->AttachChannel(this);
     if (IsConnected()) ifc->OnConnect();
 }
 
 CZELNet_ClientIF* CZELNet_ClientChannel::DetachIF() {
-    CZELNet_ClientIF* ifc = m_if.exchange(nullptr);
+    CZELNet_ClientIF* ifc = m_if.Forget();
     // The interface must not keep sending through a channel that no longer serves it.
     if (ifc) {
         CZELNet_ClientChannel* self = this;
@@ -24,28 +24,17 @@ CZELNet_ClientIF* CZELNet_ClientChannel::DetachIF() {
 }
 
 void CZELNet_ClientChannel::ForgetIF(CZELNet_ClientIF* ifc) {
-    CZELNet_ClientIF* expected = ifc;
-    m_if.compare_exchange_strong(expected, nullptr);
+    if (ifc) m_if.Forget(ifc);
 }
 
-// What an interface throws stays here: it must not end the transport's delivery thread.
 void CZELNet_ClientChannel::NotifyConnect() {
-    try {
-        if (CZELNet_ClientIF* ifc = m_if) ifc->OnConnect();
-    } catch (...) {
-    }
+    m_if.Call([](CZELNet_ClientIF* ifc) { ifc->OnConnect(); });
 }
 
 void CZELNet_ClientChannel::NotifyDisconnect() {
-    try {
-        if (CZELNet_ClientIF* ifc = m_if) ifc->OnDisconnect();
-    } catch (...) {
-    }
+    m_if.Call([](CZELNet_ClientIF* ifc) { ifc->OnDisconnect(); });
 }
 
 void CZELNet_ClientChannel::NotifyDataRecv(const void* data, int len) {
-    try {
-        if (CZELNet_ClientIF* ifc = m_if) ifc->OnDataRecv(data, len);
-    } catch (...) {
-    }
+    m_if.Call([&](CZELNet_ClientIF* ifc) { ifc->OnDataRecv(data, len); });
 }

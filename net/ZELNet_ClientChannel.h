@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include "NetCallGate.h"
 
 class CZELNet_ClientIF;
 
@@ -18,6 +18,7 @@ public:
 
     // Attaching to a channel that is already connected reports OnConnect at once.
     void AttachIF(CZELNet_ClientIF* ifc);
+    // Returns once no other thread is still reporting to the interface it answers.
     CZELNet_ClientIF* DetachIF();
 
     void NotifyConnect();
@@ -26,8 +27,9 @@ public:
 
 private:
     friend class CZELNet_ClientIF;
-    // Called by a dying interface: forget it only if it is still the attached one.
+    // Called by a dying interface: forget it only if it is still the attached one, and return
+    // once no other thread is still reporting to it.
     void ForgetIF(CZELNet_ClientIF* ifc);
 
-    std::atomic<CZELNet_ClientIF*> m_if{nullptr};
+    CNetCallGate<CZELNet_ClientIF> m_if;
 };

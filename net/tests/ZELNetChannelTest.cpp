@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -196,6 +198,57 @@ TEST(ZELNetChannelCtrl, ExceptionsFromTheInterfaceStayInside) {
     ctrl.AddChannel(&ch);
     ch.NotifyDataRecv("boom", 4);
     SUCCEED();
+}
+
+// A report that is on its way into a server interface when the interface dies must finish
+// before the interface is gone; and an interface that detaches itself from inside one of its
+// own reports must not wait for itself.
+TEST(ZELNetChannelCtrl, AnInterfaceDiesOnlyAfterTheReportsRunningIntoIt) {
+    FakeChannel ch(true, nullptr);
+    CZELNet_ChannelCtrl ctrl;
+    struct Slow : CZELNet_ServerIF {
+        void OnDataRecv(int, const void*, int) override {
+            inside.Set();
+            release.Wait(kLongWait);
+            finished = true;
+        }
+        CCmnEvent inside, release;
+        std::atomic<bool> finished{false};
+    };
+    auto server = std::make_unique<Slow>();
+    Slow* raw = server.get();
+    ctrl.AttachIF(raw);
+    ctrl.AddChannel(&ch);
+    std::thread reporter([&] { ch.NotifyDataRecv("x", 1); });
+    ASSERT_EQ(raw->inside.Wait(kLongWait), CCmnEvent::WAIT_SIGNALLED);
+    std::atomic<bool> detached{false};
+    std::thread killer([&] {
+        ctrl.DetachIF(raw);
+        detached = true;
+    });
+    // The detaching thread must still be waiting while the report runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(detached);
+    raw->release.Set();
+    killer.join();
+    reporter.join();
+    EXPECT_TRUE(raw->finished);
+    server.reset();
+    ch.NotifyDataRecv("y", 1);  // nobody to report to any more
+
+    struct SelfDetaching : CZELNet_ServerIF {
+        void OnDataRecv(int, const void*, int) override {
+            ctrl->DetachIF(this);
+            ++reports;
+        }
+        CZELNet_ChannelCtrl* ctrl = nullptr;
+        int reports = 0;
+    } self;
+    self.ctrl = &ctrl;
+    ctrl.AttachIF(&self);
+    ch.NotifyDataRecv("z", 1);
+    ch.NotifyDataRecv("z", 1);
+    EXPECT_EQ(self.reports, 1);
 }
 
 class FakeClientChannel : public CZELNet_ClientChannel {
