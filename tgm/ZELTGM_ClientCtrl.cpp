@@ -309,7 +309,7 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
     if (!answered) return false;
     // A person's client acknowledges at once what needs no decision, so the server need not
     // wait for it; while re-running, the packets were answered long ago.
-    if (!decide && !reRun && !client->IsWatcher()) {
+    if (!decide && !reRun && !client->IsWatcher() && AcknowledgesAtOnce()) {
         std::lock_guard<CCmnMutex> guard(m_lock);
         SendLocked(TGM_PKT_PASS, TGM_TARGET_SERVER, {});
     }
