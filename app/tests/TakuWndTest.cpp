@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr uint32_t kSeed = 77;
+// A game whose hands include wins and exhaustive draws with riichi on the table.
+constexpr uint32_t kSeed = 38;
 
 enum EStyle { FLAT_FULL, FLAT_SMALL, SOLID };
 
