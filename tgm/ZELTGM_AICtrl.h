@@ -44,6 +44,8 @@ public:
 protected:
     // Nothing leaves: the packet stays in the send buffer for GetAnswer.
     bool SendPacket(const void* data, int len) override;
+    // GetAnswer makes the pass for a packet without a decision; nothing is sent ahead of it.
+    bool AcknowledgesAtOnce() const override { return false; }
 
 private:
     CZELTGM_BaseAI* const m_ai;

@@ -154,7 +154,7 @@ bool CZELTGM_ClientCtrl::Pace() {
         // every game.)
         if (m_abort.Check()) return false;
         m_handedOver = true;
-        m_dispDelay = 0;
+        m_dispDelay.store(0, std::memory_order_release);
         return true;
     }
     if (m_handedOver) {
@@ -168,7 +168,7 @@ bool CZELTGM_ClientCtrl::Pace() {
     }
     m_lastTick = CmnGetTick();
     m_handedOver = true;
-    m_dispDelay = 0;
+    m_dispDelay.store(0, std::memory_order_release);
     return true;
 }
 
@@ -238,8 +238,10 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
     }
     if (head.type != TGM_PKT_USER_DATA) {
         std::lock_guard<CCmnMutex> guard(m_lock);
-        m_seq = head.seq;
-        if (phase >= 0) m_phase = phase;
+        // Release stores: whoever reads them without the lock sees them with what came before;
+        // nothing pairs them with other stores the way a full barrier would be needed for.
+        m_seq.store(head.seq, std::memory_order_release);
+        if (phase >= 0) m_phase.store(phase, std::memory_order_release);
     }
 
     const uint32_t seq = head.seq;
@@ -273,7 +275,7 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
             if (!started) return false;
             int delay = 0;
             answered = Guarded([&] { decide = client->OnCommand(seq, head.entry, data, len, reRun, delay); });
-            m_dispDelay = answered ? std::max(delay, 0) : 0;
+            m_dispDelay.store(answered ? std::max(delay, 0) : 0, std::memory_order_release);
             break;
         }
         case TGM_PKT_RECOVER:
@@ -309,7 +311,7 @@ bool CZELTGM_ClientCtrl::Receive(const STgmPacketView& packet, bool inner) {
     if (!answered) return false;
     // A person's client acknowledges at once what needs no decision, so the server need not
     // wait for it; while re-running, the packets were answered long ago.
-    if (!decide && !reRun && !client->IsWatcher()) {
+    if (!decide && !reRun && !client->IsWatcher() && AcknowledgesAtOnce()) {
         std::lock_guard<CCmnMutex> guard(m_lock);
         SendLocked(TGM_PKT_PASS, TGM_TARGET_SERVER, {});
     }

@@ -98,6 +98,10 @@ protected:
     // control without a transport of its own (the computer player's) overrides this to keep
     // the packet where its owner reads it.
     virtual bool SendPacket(const void* data, int len);
+    // Whether a packet that needs no decision is acknowledged with a pass at once. A control
+    // whose packets reach nobody (the computer player's, whose answer is made when it is asked
+    // for) has nobody to tell.
+    virtual bool AcknowledgesAtOnce() const { return true; }
 
 private:
     friend class CZELTGM_BaseClient;

@@ -988,7 +988,10 @@ void CMahjongAI::CalcKeepValues(const CPlayerCtrl& me, const SView& v) {
         int mati[MJ_MATI_MAX];
         int n;
         if (shared) {
-            n = MJ_MatiListFromMask(me.GetSuteMatiMask(k), nullptr, mati);
+            // Most discards leave no wait at all: nothing to list.
+            const uint64_t mask = me.GetSuteMatiMask(k);
+            if (mask == 0) continue;
+            n = MJ_MatiListFromMask(mask, nullptr, mati);
         } else {
             --table[k];
             n = MJ_GetMati(table, count, nullptr, mati);
