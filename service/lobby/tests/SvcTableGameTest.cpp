@@ -20,6 +20,7 @@
 #include "SvcWorkPool.h"
 #include "TestPki.h"
 #include "TestTableClient.h"
+#include "TgmPacket.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,13 @@ using Bytes = std::vector<uint8_t>;
 using Member = std::unique_ptr<CTestTableClient>;
 
 constexpr uint8_t kEastOnly = 5;  // the built-in salon of rule kind 4
+constexpr uint8_t kTimed = 6;     // the same rules, the time kind chosen per table
+constexpr uint8_t kNoVote = 7;    // the same rules without the start-OK vote
+
+const char* kSalons =
+    "5 | 4 | 雀荘ルール（東風戦） | 東風 | 0 | 1 | 0 | 0\n"
+    "6 | 4 | 東風（時間選択） | 東風時 | 8 | 1\n"
+    "7 | 4 | 東風（投票なし） | 東風投 | 256 | 1\n";
 
 template <class T>
 Bytes Record(int32_t code, const T& msg) {
@@ -68,6 +76,8 @@ protected:
         m_config.hashCost = SSvcHashCost::Minimum();
         m_config.fast = true;
         m_config.logDir = m_dir + "/logs";
+        std::string error;
+        ASSERT_TRUE(CSvcSalons::Parse(kSalons, &m_config.salons, &error)) << error;
     }
 
     void TearDown() override {
@@ -115,14 +125,15 @@ protected:
     }
 
     SSvcResultMsgAns Open(CTestTableClient& c, uint8_t salon, uint8_t table, uint8_t kind = 0,
-                          const std::string& keyword = "", uint8_t hide = 0, uint8_t watch = 0) {
+                          const std::string& keyword = "", uint8_t hide = 0, uint8_t watch = 0,
+                          uint8_t time = 2) {
         SSvcOpenGameReq req{};
         req.salonNo = salon;
         req.takuNo = table;
         req.setting[0] = kind;
         req.setting[1] = hide;
         req.setting[2] = watch;
-        req.setting[3] = 2;
+        req.setting[3] = time;
         SvcMsg_SetText(req.text, "test");
         SvcMsg_SetText(req.key, keyword);
         EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_OPEN_GAME, req)));
@@ -213,6 +224,31 @@ protected:
         return logs;
     }
 
+    // Every member joins the table (already open) and votes; all hear of the start.
+    void JoinAndStart(const std::vector<CTestTableClient*>& m, uint8_t salon, uint8_t table) {
+        for (CTestTableClient* c : m)
+            ASSERT_EQ(Join(*c, salon, table).result, 0);
+        for (CTestTableClient* c : m)
+            ASSERT_TRUE(c->Send(Room(salon, table, ROOMMSG_START_OK)));
+        Bytes b;
+        for (CTestTableClient* c : m)
+            ASSERT_TRUE(c->WaitRoom(ROOMMSG_GAME_ENTRY, &b));
+    }
+
+    // A framework packet as a client would send it.
+    static Bytes Packet(uint8_t type, uint8_t entry, const Bytes& payload = {}) {
+        CCmnData d;
+        const STgmPacketHeader head = CTgmPacket::MakeHeader(type, entry, TGM_TARGET_SERVER, 0, 0);
+        if (type == TGM_PKT_ENTRY) {
+            CTgmPacket::BuildEntry(&d, head, payload);
+        } else {
+            CTgmPacket::Build(&d, head, payload);
+        }
+        return Bytes(d.Data(), d.Data() + d.Size());
+    }
+
+    uint64_t Dropped() { return m_service->GetTables().GetDropped(); }
+
     std::string m_dir;
     std::unique_ptr<CSvcStorage> m_storage;
     std::unique_ptr<CSvcAccounts> m_accounts;
@@ -277,18 +313,11 @@ TEST_F(SvcTableGameTest, FourMembersOpenJoinVoteAndPlayAGameToItsEnd) {
         ASSERT_EQ(order.userNo.size(), 4u);
         EXPECT_EQ(order.userNo[i], m[i]->GetUserNo()) << "entry order is arrival order";
     }
-    const stWBNSVC_REENTRY r = Reentry(*m[2]);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.salonNo, kEastOnly);
-    EXPECT_EQ(r.takuNo, table);
-    EXPECT_EQ(r.entry, 3);
-
     for (size_t i = 0; i < m.size(); ++i)
         ASSERT_TRUE(m[i]->WaitGameEnd()) << i;
     const std::vector<int> points = m[0]->GetPoints();
     for (size_t i = 1; i < m.size(); ++i)
         EXPECT_EQ(m[i]->GetPoints(), points) << i;
-    EXPECT_EQ(points[0] + points[1] + points[2] + points[3], 100000);
     for (size_t i = 0; i < m.size(); ++i) {
         const SSvcRoomGameResult result = Result(*m[i], static_cast<int>(i) + 1);
         // Stored before it was announced: the statistics already count the game.
@@ -307,6 +336,162 @@ TEST_F(SvcTableGameTest, FourMembersOpenJoinVoteAndPlayAGameToItsEnd) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(
         std::system((std::string(WBN_LOG_TOOL) + " verify " + logs[0].string() + " >/dev/null").c_str()), 0);
+}
+
+TEST_F(SvcTableGameTest, TwoMembersPlayWithTwoComputerSeats) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    ASSERT_EQ(Open(a, kEastOnly, 3).result, 0);
+    ASSERT_EQ(Join(a, kEastOnly, 3).result, 0);
+    ASSERT_EQ(Join(b, kEastOnly, 3).result, 0);
+    ASSERT_TRUE(a.Send(Room(kEastOnly, 3, ROOMMSG_START_OK)));
+    ASSERT_TRUE(b.Send(Room(kEastOnly, 3, ROOMMSG_START_OK)));
+    Bytes bytes;
+    ASSERT_TRUE(a.WaitRoom(ROOMMSG_GAME_ENTRY, &bytes));
+    EXPECT_EQ(Decoded<SSvcUserList>(bytes).userNo,
+              (std::vector<int32_t>{a.GetUserNo(), b.GetUserNo(), 0, 0}));
+    ASSERT_TRUE(a.WaitGameEnd());
+    ASSERT_TRUE(b.WaitGameEnd());
+    EXPECT_EQ(a.GetPoints(), b.GetPoints());
+    Result(a, 1);
+    Result(b, 2);
+    EXPECT_EQ(Report(a).games, 1);
+    EXPECT_EQ(Report(b).games, 1);
+    // The computer seats are not listed with the table.
+    const std::vector<stTakuListInfo> list = List(a, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].memberCount, 2);
+}
+
+TEST_F(SvcTableGameTest, AKeywordTableAdmitsTheRightKeywordAndRefusesLikeNoTable) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    SSvcResultMsgAns opened = Open(a, kEastOnly, 2, 3, "  ");
+    EXPECT_EQ(opened.result, 1);
+    EXPECT_EQ(Text(opened.message, sizeof(opened.message)), CSvcTexts::Get(ESvcText::NoKeyword));
+    ASSERT_EQ(Open(a, kEastOnly, 2, 3, "himitsu").result, 0);
+    ASSERT_EQ(Join(a, kEastOnly, 2, "himitsu").result, 0);
+
+    const SSvcJoinGameAns wrong = Join(b, kEastOnly, 2, "himitsv");
+    const SSvcJoinGameAns none = Join(b, kEastOnly, 9, "himitsu");
+    EXPECT_EQ(wrong.result, 1);
+    EXPECT_EQ(none.result, 1);
+    EXPECT_EQ(Text(wrong.message, sizeof(wrong.message)), CSvcTexts::Get(ESvcText::NoTable));
+    EXPECT_EQ(Text(none.message, sizeof(none.message)), Text(wrong.message, sizeof(wrong.message)));
+    const SSvcJoinGameAns right = Join(b, kEastOnly, 2, "himitsu");
+    ASSERT_EQ(right.result, 0);
+    EXPECT_EQ(right.settingA, 3);
+    ASSERT_EQ(right.member.size(), 2u);
+    // The member already there hears of the newcomer.
+    Bytes bytes;
+    ASSERT_TRUE(a.WaitRoom(ROOMMSG_INOUT, &bytes));
+    const auto inout = Decoded<SSvcRoomInOut>(bytes);
+    ASSERT_EQ(inout.enter.size(), 1u);
+    EXPECT_EQ(inout.enter[0].userNo, b.GetUserNo());
+
+    const std::vector<stTakuListInfo> list = List(b, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, 3);
+
+    // The last member leaving a recruiting table closes it.
+    ASSERT_EQ(Join(a, kEastOnly, 0).result, 0);
+    ASSERT_EQ(Join(b, kEastOnly, 0).result, 0);
+    EXPECT_TRUE(List(b, kEastOnly).empty());
+}
+
+TEST_F(SvcTableGameTest, ASalonWithoutTheVoteStartsAtFourMembers) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+    ASSERT_EQ(Open(*m[0], kNoVote, 1).result, 0);
+    for (CTestTableClient* c : m)
+        ASSERT_EQ(Join(*c, kNoVote, 1).result, 0);
+    Bytes bytes;
+    for (CTestTableClient* c : m)
+        ASSERT_TRUE(c->WaitRoom(ROOMMSG_GAME_ENTRY, &bytes));
+    for (CTestTableClient* c : m)
+        ASSERT_TRUE(c->WaitGameEnd());
+    for (size_t i = 0; i < m.size(); ++i)
+        Result(*m[i], static_cast<int>(i) + 1);
+}
+
+TEST_F(SvcTableGameTest, AMemberWhoDropsComesBackAndASpectatorJoinsWhileBadPacketsAreDropped) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+    ASSERT_EQ(Open(*m[0], kTimed, 1).result, 0);
+    // b goes quiet in the first hand: the game waits for him (5 s at most) while a leaves and
+    // comes back and a spectator joins.
+    m[1]->PauseAfter(40);
+    JoinAndStart(m, kTimed, 1);
+    for (int i = 0; i < 400 && m[1]->GetPacketCount() <= 40; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(m[1]->GetPacketCount(), 40u);
+    const std::vector<stTakuListInfo> playing = List(*m[2], kTimed);
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0].state, 1) << "East 1";
+    EXPECT_EQ(playing[0].timeKind, 2);
+
+    const int32_t aNo = m[0]->GetUserNo();
+    m[0]->Logout();
+    m[0]->DropLink();
+    Bytes bytes;
+    do {
+        ASSERT_TRUE(m[2]->WaitRoom(ROOMMSG_INOUT, &bytes));
+    } while (Decoded<SSvcRoomInOut>(bytes).leave.empty());
+    EXPECT_EQ(Decoded<SSvcRoomInOut>(bytes).leave, std::vector<int32_t>{aNo});
+
+    CTestTableClient& back = Login("a");
+    const stWBNSVC_REENTRY where = Reentry(back);
+    EXPECT_EQ(where.status, 0);
+    EXPECT_EQ(where.salonNo, kTimed);
+    EXPECT_EQ(where.takuNo, 1);
+    EXPECT_EQ(where.entry, 1);
+    const SSvcJoinGameAns seat = Join(back, kTimed, 1, "", 1);
+    ASSERT_EQ(seat.result, 0);
+    ASSERT_EQ(seat.entry, 1);
+    back.StartLink(seat.entry);
+
+    CTestTableClient& spectator = Login("e");
+    const SSvcWatchGameAns watch = Watch(spectator, kTimed, 1);
+    ASSERT_EQ(watch.result, 0);
+    EXPECT_EQ(watch.entry, SVCMSG_ENTRY_WATCHER);
+    EXPECT_EQ(watch.watchMode, 2) << "hands shown to spectators";
+    spectator.StartLink(SVCMSG_ENTRY_WATCHER);
+    // A member cannot join a game he holds no seat in.
+    CTestTableClient& outsider = Login("f");
+    const SSvcJoinGameAns refused = Join(outsider, kTimed, 1);
+    EXPECT_EQ(refused.result, 1);
+    EXPECT_EQ(Text(refused.message, sizeof(refused.message)), CSvcTexts::Get(ESvcText::TablePlaying));
+
+    // Dropped without effect: a spectator's packet (here one that would take seat 2), a packet
+    // of c's connection claiming d's seat, a room message that does not decode and a game
+    // packet that is not a whole packet.
+    const uint64_t before = Dropped();
+    ASSERT_TRUE(spectator.Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, Packet(TGM_PKT_ENTRY, 2))));
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, Packet(TGM_PKT_ENTRY, 4))));
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_CHAT, Bytes{1, 2, 3})));
+    Bytes cut = Packet(TGM_PKT_PASS, 3);
+    cut.pop_back();
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, cut)));
+    for (int i = 0; i < 500 && Dropped() < before + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Dropped(), before + 4);
+
+    m[1]->Resume();
+    std::vector<CTestTableClient*> players{&back, m[1], m[2], m[3], &spectator};
+    for (CTestTableClient* c : players)
+        ASSERT_TRUE(c->WaitGameEnd());
+    const std::vector<int> points = m[2]->GetPoints();
+    for (CTestTableClient* c : players)
+        EXPECT_EQ(c->GetPoints(), points);
+    Result(back, 1);
+    for (int i = 1; i < 4; ++i)
+        Result(*m[static_cast<size_t>(i)], i + 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -128,6 +129,9 @@ public:
     uint8_t salon = 0;
     uint8_t table = 0;
     bool autoPlay = true;
+    size_t packetCount = 0;
+    size_t pauseAfter = SIZE_MAX;
+    std::vector<Bytes> held;
 
     std::recursive_mutex linkLock;  // the link, its client and channel
     std::unique_ptr<CZELTGM_BaseClient> client;
@@ -148,11 +152,15 @@ protected:
                 const uint16_t room = static_cast<uint16_t>(p[2] << 8 | p[3]);
                 if (room == kRoomGame) {
                     const std::lock_guard<std::recursive_mutex> guard(linkLock);
+                    bool hold = false;
                     {
                         const std::lock_guard<std::mutex> g(lock);
                         gamePackets.emplace_back(p + 4, p + len);
+                        hold = ++packetCount > pauseAfter;
+                        if (hold) held.emplace_back(p + 4, p + len);
+                        arrived.notify_all();
                     }
-                    if (channel) channel->NotifyDataRecv(p + 4, len - 4);
+                    if (channel && !hold) channel->NotifyDataRecv(p + 4, len - 4);
                     continue;
                 }
                 if (room == kRoomEntry && len >= 8) {
@@ -242,6 +250,30 @@ bool CTestTableClient::WaitGameEnd(int timeoutMs) {
         std::unique_lock<std::mutex> guard(m->lock);
         m->arrived.wait_for(guard, std::chrono::milliseconds(50));
     }
+}
+
+void CTestTableClient::PauseAfter(size_t packets) {
+    const std::lock_guard<std::mutex> guard(m->lock);
+    m->pauseAfter = m->packetCount + packets;
+}
+
+void CTestTableClient::Resume() {
+    // Under the link's lock, which the delivery holds too: nothing overtakes what was held.
+    const std::lock_guard<std::recursive_mutex> link(m->linkLock);
+    std::vector<Bytes> held;
+    {
+        const std::lock_guard<std::mutex> guard(m->lock);
+        m->pauseAfter = SIZE_MAX;
+        held.swap(m->held);
+    }
+    for (const Bytes& packet : held) {
+        if (m->channel) m->channel->NotifyDataRecv(packet.data(), static_cast<int>(packet.size()));
+    }
+}
+
+size_t CTestTableClient::GetPacketCount() {
+    const std::lock_guard<std::mutex> guard(m->lock);
+    return m->packetCount;
 }
 
 std::vector<int> CTestTableClient::GetPoints() {

@@ -35,6 +35,12 @@ public:
     void StartLink(int entry);
     // Deletes the game link (the client leaves the game without telling the service).
     void DropLink();
+    // From the given number of game packets on, the link gets none (its seat goes quiet and the
+    // game waits for it); Resume hands it what was held back, in order, and the rest as before.
+    void PauseAfter(size_t packets);
+    void Resume();
+    // Game packets received so far.
+    size_t GetPacketCount();
 
     // Waits until the link's client has seen the game's end; false on time-out.
     bool WaitGameEnd(int timeoutMs = 120000);
