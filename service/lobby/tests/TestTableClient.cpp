@@ -131,6 +131,7 @@ public:
     bool autoPlay = true;
     size_t packetCount = 0;
     size_t pauseAfter = SIZE_MAX;
+    int pauseType = -1;
     std::vector<Bytes> held;
 
     std::recursive_mutex linkLock;  // the link, its client and channel
@@ -156,6 +157,7 @@ protected:
                     {
                         const std::lock_guard<std::mutex> g(lock);
                         gamePackets.emplace_back(p + 4, p + len);
+                        if (len > 4 && p[4] == pauseType && pauseAfter == SIZE_MAX) pauseAfter = packetCount;
                         hold = ++packetCount > pauseAfter;
                         if (hold) held.emplace_back(p + 4, p + len);
                         arrived.notify_all();
@@ -257,6 +259,11 @@ void CTestTableClient::PauseAfter(size_t packets) {
     m->pauseAfter = m->packetCount + packets;
 }
 
+void CTestTableClient::PauseAtType(uint8_t type) {
+    const std::lock_guard<std::mutex> guard(m->lock);
+    m->pauseType = type;
+}
+
 void CTestTableClient::Resume() {
     // Under the link's lock, which the delivery holds too: nothing overtakes what was held.
     const std::lock_guard<std::recursive_mutex> link(m->linkLock);
@@ -264,6 +271,7 @@ void CTestTableClient::Resume() {
     {
         const std::lock_guard<std::mutex> guard(m->lock);
         m->pauseAfter = SIZE_MAX;
+        m->pauseType = -1;
         held.swap(m->held);
     }
     for (const Bytes& packet : held) {

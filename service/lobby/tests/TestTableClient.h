@@ -38,6 +38,8 @@ public:
     // From the given number of game packets on, the link gets none (its seat goes quiet and the
     // game waits for it); Resume hands it what was held back, in order, and the rest as before.
     void PauseAfter(size_t packets);
+    // The same from the first game packet of that framework type on (that packet included).
+    void PauseAtType(uint8_t type);
     void Resume();
     // Game packets received so far.
     size_t GetPacketCount();
