@@ -274,6 +274,9 @@ EResult CSvcMessages::OpenTable(CSvcSession& s, const SSvcMsgRecord& rec, CCmnDa
             case CSvcTables::EOpen::NoKeyword:
                 refusal = ESvcText::NoKeyword;
                 break;
+            case CSvcTables::EOpen::Stopping:
+                refusal = ESvcText::NoNewTable;
+                break;
         }
     }
     if (ans.result != 0) SvcMsg_SetText(ans.message, CSvcTexts::Get(refusal));
