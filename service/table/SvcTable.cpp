@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
+#include "CmnSjis.h"
 #include "NetFrame.h"
 #include "SvcConnection.h"
 #include "SvcGameHost.h"
@@ -25,17 +27,10 @@ int64_t NowMs() {
         .count();
 }
 
+// The text of a member's result: his rank and final points, in Shift-JIS.
 std::string ResultText(int rank, int point) {
-    // Shift-JIS of "対局終了　" and "位　" and "点", written out so the table needs no converter.
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%d", rank);
-    std::string text = "\x91\xce\x8b\xc7\x8f\x49\x97\xb9\x81\x40";
-    text += buf;
-    text += "\x88\xca\x81\x40";
-    std::snprintf(buf, sizeof(buf), "%d", point);
-    text += buf;
-    text += "\x93\x5f";
-    return text;
+    const std::string utf8 = "対局終了　" + std::to_string(rank) + "位　" + std::to_string(point) + "点";
+    return CmnUtf8ToSjis(utf8).value_or(std::string());
 }
 
 }  // namespace
