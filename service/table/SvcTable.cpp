@@ -165,12 +165,15 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
         if (m.conn && m.member.userNo != member.userNo) ans->member.push_back(m.member);
     }
     ans->member.push_back(member);
+    return EJoin::Joined;
+}
 
-    if (!m_game && (m_salon.flags & SVCMSG_SALON_FLAG_NO_START_OK) &&
+void CSvcTable::StartIfDue() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_game && !m_closed && (m_salon.flags & SVCMSG_SALON_FLAG_NO_START_OK) &&
         m_members.size() >= static_cast<size_t>(SVCMSG_TAKU_MEMBER_MAX)) {
         StartGame();
     }
-    return EJoin::Joined;
 }
 
 CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member,

@@ -27,7 +27,8 @@ public:
     void Logout();
     int32_t GetUserNo() const;
 
-    // The table the game link belongs to; room messages of other rooms are not the link's.
+    // The room the client is entering (before its request): like the real client, it drops the
+    // room messages that come before the room's entry answer (112 or 122 with result 0).
     void SetTable(uint8_t salon, uint8_t table);
     // Plays the seat of room message 41 by itself (the default), or leaves it to the test.
     void SetAutoPlay(bool on);
