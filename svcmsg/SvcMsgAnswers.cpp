@@ -241,6 +241,23 @@ bool SvcMsg_Decode(const void* data, int len, SSvcResultAns* out) {
     return true;
 }
 
+bool SvcMsg_Encode(const SSvcSentAt& in, CCmnData* out) {
+    uint8_t b[SVCMSG_SENT_AT_SIZE];
+    const auto v = static_cast<uint64_t>(in.micros);
+    SvcMsgWire_PutBe32(b, static_cast<int32_t>(v >> 32));
+    SvcMsgWire_PutBe32(b + 4, static_cast<int32_t>(v & 0xFFFFFFFFu));
+    return SvcMsgWire_Add(out, b, sizeof b);
+}
+
+bool SvcMsg_Decode(const void* data, int len, SSvcSentAt* out) {
+    if (!out || !SvcMsgWire_Holds(data, len, SVCMSG_SENT_AT_SIZE)) return false;
+    const auto* b = static_cast<const uint8_t*>(data);
+    const auto high = static_cast<uint32_t>(SvcMsgWire_GetBe32s(b));
+    const auto low = static_cast<uint32_t>(SvcMsgWire_GetBe32s(b + 4));
+    out->micros = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    return true;
+}
+
 bool SvcMsg_Encode(const SSvcResultMsgAns& in, CCmnData* out) {
     uint8_t b[SVCMSG_RESULT_MSG_ANS_SIZE];
     PutResultMsg(in.result, in.message, b);

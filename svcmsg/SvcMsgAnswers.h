@@ -81,6 +81,13 @@ struct SSvcResultAns {
 };
 inline constexpr int SVCMSG_RESULT_ANS_SIZE = 4;
 
+// Record 9001: 0 the time the record before it was sent, microseconds since 1970 (UTC), 64-bit;
+// 8 bytes.
+struct SSvcSentAt {
+    int64_t micros;
+};
+inline constexpr int SVCMSG_SENT_AT_SIZE = 8;
+
 // Answer 102: 0 result, 4 message text (64); 68 bytes.
 struct SSvcResultMsgAns {
     int32_t result;
@@ -129,6 +136,8 @@ bool SvcMsg_Encode(const SSvcFaceAns& in, CCmnData* out);
 bool SvcMsg_Decode(const void* data, int len, SSvcFaceAns* out);
 bool SvcMsg_Encode(const SSvcResultAns& in, CCmnData* out);
 bool SvcMsg_Decode(const void* data, int len, SSvcResultAns* out);
+bool SvcMsg_Encode(const SSvcSentAt& in, CCmnData* out);
+bool SvcMsg_Decode(const void* data, int len, SSvcSentAt* out);
 bool SvcMsg_Encode(const SSvcResultMsgAns& in, CCmnData* out);
 bool SvcMsg_Decode(const void* data, int len, SSvcResultMsgAns* out);
 bool SvcMsg_Encode(const SSvcJoinGameAns& in, CCmnData* out);

@@ -42,6 +42,9 @@ enum ESvcMsgCode : int32_t {
     SVCMSG_REQ_WATCH_GAME = 121,
     SVCMSG_ANS_WATCH_GAME = 122,
     SVCMSG_ROOM = 201,
+    // Service to client, only from a service started with --stamp-packets (measurements): when
+    // the record before it left the game server. Clients that do not know it skip it.
+    SVCMSG_SENT_AT = 9001,
 };
 
 // Room messages (the 16-bit code inside service message 201).

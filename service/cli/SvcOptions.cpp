@@ -32,6 +32,8 @@ public:
             std::string value;
             if (a == "--fast") {
                 o->fast = true;
+            } else if (a == "--stamp-packets") {
+                o->stampPackets = true;
             } else if (a == "--data") {
                 if (!Value(a, &o->dataDir)) return false;
             } else if (a == "--db") {
@@ -210,6 +212,8 @@ Running the service:
   --work-threads N       threads for log-ins and database work (default 2; every log-in
                          check takes 64 MiB for a moment)
   --fast                 no pacing at any table and no message rate limit (tests, bots)
+  --stamp-packets        follow every game packet with the time it left the game server,
+                         for measuring tools such as wbn-bot --json (clients skip it)
 
   SIGINT or SIGTERM stops the service cleanly (exit status 0).
 

@@ -27,17 +27,18 @@ struct SSvcOptions {
     // The service.
     std::string listenHost;  // --listen ADDR:PORT (an IPv6 address in brackets)
     uint16_t listenPort = 0;
-    std::string tlsCert;     // --tls-cert FILE
-    std::string tlsKey;      // --tls-key FILE
-    std::string salonsFile;  // --salons FILE; empty: the built-in salons
-    std::string publicHost;  // --public-host NAME: the address clients are sent to
-    std::string noticeFile;  // --notice FILE: the text shown after a log-in
-    std::string minVersion;  // --min-version VERSION: older clients are refused
-    std::string updateUrl;   // --update-url URL: where a refused client downloads the program
-    std::string updateFile;  // --update-notice FILE: the text a refused client shows
-    int ioThreads = 2;       // --io-threads N
-    int workThreads = 2;     // --work-threads N: log-ins and database work
-    bool fast = false;       // --fast: no pacing at any table
+    std::string tlsCert;        // --tls-cert FILE
+    std::string tlsKey;         // --tls-key FILE
+    std::string salonsFile;     // --salons FILE; empty: the built-in salons
+    std::string publicHost;     // --public-host NAME: the address clients are sent to
+    std::string noticeFile;     // --notice FILE: the text shown after a log-in
+    std::string minVersion;     // --min-version VERSION: older clients are refused
+    std::string updateUrl;      // --update-url URL: where a refused client downloads the program
+    std::string updateFile;     // --update-notice FILE: the text a refused client shows
+    int ioThreads = 2;          // --io-threads N
+    int workThreads = 2;        // --work-threads N: log-ins and database work
+    bool fast = false;          // --fast: no pacing at any table
+    bool stampPackets = false;  // --stamp-packets: game packets followed by their sending time
 
     // The user commands.
     std::string userId;

@@ -1,5 +1,6 @@
 #include "SvcServe.h"
 
+#include "SvcGameChannel.h"
 #include "SvcTables.h"
 
 #include <pthread.h>
@@ -158,6 +159,7 @@ int CSvcServe::Run(const SSvcOptions& options) {
     server.tls = tls;
     config.keepAliveMs = static_cast<uint32_t>(server.limits.keepAliveMs);
     if (options.fast) CSvcTables::RelaxForFastGames(&server.limits);
+    CSvcGameChannel::SetStamping(options.stampPackets);
 
     int status = 0;
     {

@@ -1,5 +1,7 @@
 #include "SvcGameChannel.h"
 
+#include <chrono>
+
 #include "NetFrame.h"
 #include "SvcConnection.h"
 #include "SvcMsg.h"
@@ -18,6 +20,11 @@ bool CSvcGameChannel::SendPacket(CSvcConnection& conn, uint8_t salon, uint8_t ta
     if (!data || len <= 0) return false;
     CCmnData records;
     if (!SvcMsg_AddRoomMessage(salon, table, ROOMMSG_GAME_DATA, data, len, &records)) return false;
+    if (s_stamping.load(std::memory_order_relaxed)) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const SSvcSentAt sent{std::chrono::duration_cast<std::chrono::microseconds>(now).count()};
+        if (!SvcMsg_AddMessage(SVCMSG_SENT_AT, sent, &records)) return false;
+    }
     UsrBytes form;
     if (!CUsrProtocol::EncodeServiceData(kUsrKindMahjong, records.Data(), records.Size(), &form))
         return false;

@@ -20,10 +20,16 @@ public:
     bool Send(const void* data, int len, bool cipher) override;
     bool IsConnected() override { return true; }
 
-    // Wraps a framework packet as room message 99 of a table and sends it on conn.
+    // Wraps a framework packet as room message 99 of a table and sends it on conn; while
+    // stamping, the same service data also carries the time it was sent (record 9001).
     static bool SendPacket(CSvcConnection& conn, uint8_t salon, uint8_t table, const void* data, int len);
+    // For measurements of the time a packet takes from the game server to its client (clocks of
+    // one machine). Off by default: it costs 16 bytes a packet.
+    static void SetStamping(bool on) { s_stamping.store(on, std::memory_order_relaxed); }
 
 private:
+    static inline std::atomic<bool> s_stamping{false};
+
     const std::weak_ptr<CSvcConnection> m_conn;
     const uint8_t m_salon;
     const uint8_t m_table;

@@ -245,6 +245,9 @@ std::vector<SFormCase> AnswerCases() {
         Case("46 face picture", face,
              CBytes().Be32(0).Zero(64).Be32(42).Text("1a2b3c4d.bmp", 16).Be32(3).Raw({'B', 'M', 0})),
         Case("72 result", SSvcResultAns{0}, CBytes().Be32(0)),
+        Case("9001 sent at", SSvcSentAt{0x0102030405060708}, CBytes().Raw({1, 2, 3, 4, 5, 6, 7, 8})),
+        Case("9001 sent at, top bit", SSvcSentAt{-2},
+             CBytes().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE})),
         Case("102 result and message", refused, CBytes().Be32(5).Text("\x96\x9E\x88\xF5", 64)),
         Case("112 joined", join,
              CBytes()
