@@ -56,10 +56,9 @@ bool MaskPayload(uint8_t type, std::span<const uint8_t> payload, CCmnData* out) 
             return MJ_EncodeTumo(tumo, out);
         }
         case MJ_STEP_SUTE: {
-            // A discard is public; it still goes through its decoder, so that only a record of
-            // its form goes out.
             SSuteInf sute{};
             if (!MJ_DecodeSute(data, len, &sute)) return false;
+            CMahjongWatchMask::MaskSute(&sute);
             return MJ_EncodeSute(sute, out);
         }
         case MJ_STEP_CMD: {
@@ -110,6 +109,10 @@ void CMahjongWatchMask::MaskStageStart(SMjStageStart* start) {
         for (int32_t& code : hand)
             Conceal(&code);
     }
+}
+
+void CMahjongWatchMask::MaskSute(SSuteInf* sute) {
+    sute->tenpai = 0;
 }
 
 void CMahjongWatchMask::MaskTumo(SMjTumo* tumo) {

@@ -8,8 +8,11 @@
 // MJ_PAI_UNKNOWN, as long as the hand runs. The dealt hands and the drawn tiles are concealed;
 // so are the tiles a seat offered for a call that was not the one made (a chi passed over for a
 // pon shows two of the asker's hand tiles). What the table shows stays: discards, the melds laid
-// out, the dora indicators, the riichi discards, the results. No record reveals the hands at the
-// hand's end, so nothing there needs masking.
+// out, the dora indicators, the riichi discards, the results. A discard keeps its tile and
+// whether it came from the hand, but not its tenpai mark: that is the concealed tiles' verdict
+// (a riichi says it aloud, and keeps it). No record reveals the hands at the hand's end, so
+// nothing there needs masking. The wall record goes as it is (its ura indicators are filled
+// from the deal on): it holds no seat's tiles.
 //
 // Every record is taken apart with its protocol decoder and written again with its encoder;
 // the masked forms are as long as the unmasked ones. A spectator's client mirrors such a table
@@ -18,9 +21,10 @@ class CMahjongWatchMask {
 public:
     CMahjongWatchMask() = delete;
 
-    // The records of the three payloads that carry concealed tiles.
+    // The records that carry concealed tiles, or what they make of a hand.
     static void MaskStageStart(SMjStageStart* start);
     static void MaskTumo(SMjTumo* tumo);
+    static void MaskSute(SSuteInf* sute);
     static void MaskCmdStep(SMjCmdStep* step);
 
     // One framework packet as a spectator of such a table gets it, in *out: a hand start (11)

@@ -68,13 +68,14 @@ std::string Text(const char* field, size_t n) {
 }
 
 // The concealed tiles a spectator's game packets carry: the dealt hands, the drawn tiles and
-// the hand tiles of the requests passed over, also inside recovery packets; and what kinds of
-// packets it got.
+// the hand tiles of the requests passed over, also inside recovery packets; the discards' tenpai
+// marks; and what kinds of packets it got.
 struct SSpectatorView {
     std::vector<int> concealed;
     int recoveries = 0;
     int stageStarts = 0;
     int stageEnds = 0;
+    int tenpaiMarks = 0;  // discards that say the discarder is tenpai
     int broken = 0;
 
     void Take(const uint8_t* data, size_t len) {
@@ -113,8 +114,11 @@ struct SSpectatorView {
                 break;
             case TGM_PKT_COMMAND: {
                 SMjTumo tumo{};
+                SSuteInf sute{};
                 SMjCmdStep step{};
-                if (MJ_DecodeTumo(payload, size, &tumo)) {
+                if (MJ_DecodeSute(payload, size, &sute)) {
+                    if (sute.tenpai != 0) ++tenpaiMarks;
+                } else if (MJ_DecodeTumo(payload, size, &tumo)) {
                     if (tumo.tile > 0) concealed.push_back(tumo.tile);
                 } else if (MJ_DecodeCmdStep(payload, size, &step)) {
                     for (int i = 0; i + 1 < step.count && i < 3; ++i) {
@@ -639,6 +643,7 @@ TEST_F(SvcTableGameTest, ASpectatorOfATableThatHidesTheHandsGetsNoConcealedTile)
     ASSERT_GE(view.concealed.size(), 2u * 52);
     for (int code : view.concealed)
         EXPECT_EQ(code, MJ_PAI_UNKNOWN);
+    EXPECT_EQ(view.tenpaiMarks, 0);
 }
 
 TEST_F(SvcTableGameTest, SpectatorsChatWithTheMembersOrApartAsTheTableSays) {
