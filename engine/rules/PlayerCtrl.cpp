@@ -345,7 +345,7 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     const int kind = HeldKind(code);
     const bool waitsKnown = m_suteMatiKnown && kind != 0;
     const uint64_t waits = waitsKnown ? m_suteMati[kind] : 0;
-    // The tile shown left an unknown one in the hand: the tile that went was one of those.
+    // The discarded tile was not among the tiles shown: an unknown one left the hand for it.
     bool wasUnknown = false;
     if (code != m_cha.tumo) {
         const bool unknownTumo = MJ_IsUnknownPai(m_cha.tumo);
