@@ -10,6 +10,17 @@ inline constexpr int MJ_KIND_COUNT = 38;  // size of a counting table indexed by
 inline constexpr int MJ_TON = 31, MJ_NAN = 32, MJ_SYA = 33, MJ_PEI = 34;
 inline constexpr int MJ_HAKU = 35, MJ_HATU = 36, MJ_TYUN = 37;
 
+// A tile whose face the holder's table does not show: a spectator of a table that hides the
+// hands gets every concealed tile of the players as this code. It is kind 30, the slot after the
+// bamboo that never holds a tile: it fits the one-byte network forms, it is not a valid kind (so
+// no scorer, wait search or counting table ever takes it for a tile, and the table view draws it
+// face down), and, unlike a kind above 37, reading its kind is not a fault that goes to the debug
+// output, which matters because a spectator's hands hold nothing else.
+inline constexpr int MJ_PAI_UNKNOWN = 30;
+inline constexpr bool MJ_IsUnknownPai(int code) {
+    return code == MJ_PAI_UNKNOWN;
+}
+
 // Reports a code whose kind is above 37 to the debug output (out of line: it never happens in a
 // sound game, and the kind test below sits in every inner loop).
 void MJ_ReportBadKind(int code, int kind);

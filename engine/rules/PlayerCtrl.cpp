@@ -38,18 +38,29 @@ constexpr std::array<bool, 128> kValidKind = [] {
     return v;
 }();
 
-// Sort key of a hand slot: its kind, empty and unknown slots last. Slots only ever hold valid
-// codes or 0, so this stays quiet.
+// Sort keys of the slots that hold no tile shown: unknown tiles after every kind, empty slots
+// after them, so that a hand of unknown tiles still keeps its tiles in the first slots.
+constexpr int kUnknownKey = 9999;
+constexpr int kEmptyKey = 10000;
+
+// Sort key of a hand slot: its kind, unknown and then empty slots last. Slots only ever hold
+// valid codes, the unknown code or 0, so this stays quiet.
 int SlotKey(int code) {
-    if (code <= 0) return 10000;
+    if (code <= 0) return kEmptyKey;
+    if (MJ_IsUnknownPai(code)) return kUnknownKey;
     const int kind = code & 127;
-    return kValidKind[kind] ? kind : 10000;
+    return kValidKind[kind] ? kind : kEmptyKey;
 }
 
-// The quiet kind of a code already held by the hand.
+// The quiet kind of a code already held by the hand; 0 for an unknown tile.
 int HeldKind(int code) {
     const int key = SlotKey(code);
-    return key == 10000 ? 0 : key;
+    return key >= kUnknownKey ? 0 : key;
+}
+
+// A code a hand may hold: a tile, or a tile whose face is not shown.
+bool IsHandTile(int code) {
+    return MJ_IsUnknownPai(code) || ValidKind(code) != 0;
 }
 
 bool IsKan(int type) {
@@ -135,7 +146,7 @@ bool CPlayerCtrl::KyokuStart(const int tehai[MJ_TEHAI_MAX], int oya, int point) 
     ClearKyoku();
     m_cha.tehaiCount = MJ_TEHAI_MAX;
     for (int i = 0; i < MJ_TEHAI_MAX; ++i)
-        m_cha.tehai[i] = ValidKind(tehai[i]) != 0 ? tehai[i] : 0;
+        m_cha.tehai[i] = IsHandTile(tehai[i]) ? tehai[i] : 0;
     SortTehai();
     UpdateTehaiKindTable();
     TenpaiChk();
@@ -218,6 +229,7 @@ void CPlayerCtrl::SortTehai(int changed) {
 void CPlayerCtrl::CountTile(int code, int delta) {
     m_suteMatiKnown = false;
     m_matiMaskKnown = false;
+    if (MJ_IsUnknownPai(code)) m_unknown += delta;
     const int kind = HeldKind(code);
     if (kind == 0) return;
     m_tehaiTable[kind] += delta;
@@ -228,8 +240,11 @@ void CPlayerCtrl::UpdateTehaiKindTable() {
     m_suteMatiKnown = false;
     m_matiMaskKnown = false;
     int table[MJ_KIND_COUNT] = {};
-    for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
+    m_unknown = MJ_IsUnknownPai(m_cha.tumo) ? 1 : 0;
+    for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i) {
         ++table[HeldKind(m_cha.tehai[i])];
+        if (MJ_IsUnknownPai(m_cha.tehai[i])) ++m_unknown;
+    }
     ++table[HeldKind(m_cha.tumo)];
     table[0] = 0;
     std::memcpy(m_tehaiTable, table, sizeof table);
@@ -260,6 +275,40 @@ void CPlayerCtrl::RemoveTehaiAt(int i) {
     if (i >= 0 && i < MJ_TEHAI_MAX) m_cha.tehai[i] = 0;
 }
 
+// A hand tile of exactly that code, or else an unknown one: it may be the tile asked for.
+int CPlayerCtrl::FindTehaiOrUnknown(int code) const {
+    const int i = FindTehai(code);
+    return i >= 0 || m_unknown == 0 ? i : FindTehai(MJ_PAI_UNKNOWN);
+}
+
+// A kan out of a hand with unknown tiles: n tiles leave it, those shown of the kind first, then
+// unknown ones standing for the rest; withTumo counts the drawn tile as part of the hand (it
+// either joins the meld or takes a slot). The hand is sorted again; the count is the caller's.
+void CPlayerCtrl::TakeKanTiles(int kind, int n, bool withTumo) {
+    int pool[MJ_TEHAI_MAX + 1] = {};
+    int size = 0;
+    for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i)
+        pool[size++] = m_cha.tehai[i];
+    if (withTumo) pool[size++] = m_cha.tumo;
+    for (const bool shown : {true, false}) {
+        for (int j = 0; j < size && n > 0; ++j) {
+            const bool match = shown ? (pool[j] != 0 && HeldKind(pool[j]) == kind) : MJ_IsUnknownPai(pool[j]);
+            if (match) {
+                pool[j] = 0;
+                --n;
+            }
+        }
+    }
+    int k = 0;
+    for (int j = 0; j < size; ++j) {
+        if (pool[j] != 0 && k < MJ_TEHAI_MAX) m_cha.tehai[k++] = pool[j];
+    }
+    while (k < MJ_TEHAI_MAX)
+        m_cha.tehai[k++] = 0;
+    if (withTumo) m_cha.tumo = 0;
+    SortTehai();
+}
+
 void CPlayerCtrl::CountAtari(int tile) {
     if (AtariChk(tile) && m_missCount < INT_MAX) ++m_missCount;
 }
@@ -267,7 +316,7 @@ void CPlayerCtrl::CountAtari(int tile) {
 // ---- Events ---------------------------------------------------------------------------------
 
 bool CPlayerCtrl::Tumo(int cha, int tile) {
-    if (m_cha.cha == 0 || !IsSeat(cha) || ValidKind(tile) == 0) return false;
+    if (m_cha.cha == 0 || !IsSeat(cha) || !IsHandTile(tile)) return false;
     if (!IsOwn(cha)) {
         if (m_cha.tumo != 0) {
             CountTile(m_cha.tumo, -1);
@@ -296,13 +345,30 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     const int kind = HeldKind(code);
     const bool waitsKnown = m_suteMatiKnown && kind != 0;
     const uint64_t waits = waitsKnown ? m_suteMati[kind] : 0;
+    // The discarded tile was not among the tiles shown: an unknown one left the hand for it.
+    bool wasUnknown = false;
     if (code != m_cha.tumo) {
-        // In riichi the hand is fixed: only the drawn tile may go.
-        if (m_cha.riiti != RIITI_NONE) return 0;
-        const int i = FindTehai(code);
-        if (i < 0) return 0;
-        m_cha.tehai[i] = m_cha.tumo;
-        SortTehai(i);
+        const bool unknownTumo = MJ_IsUnknownPai(m_cha.tumo);
+        int i = -1;
+        if (m_cha.riiti != RIITI_NONE) {
+            // In riichi the hand is fixed: only the drawn tile may go (an unknown one was it).
+            if (!unknownTumo) return 0;
+            wasUnknown = true;
+        } else {
+            i = FindTehai(code);
+            if (i < 0) {
+                // Not among the tiles shown: an unknown one went, the drawn one when the
+                // discard says it was the drawn tile (or no hand tile is unknown).
+                if (m_unknown == 0) return 0;
+                wasUnknown = true;
+                if (!unknownTumo || sute.tedasi != 0) i = FindTehai(MJ_PAI_UNKNOWN);
+                if (i < 0 && !unknownTumo) return 0;
+            }
+        }
+        if (i >= 0) {
+            m_cha.tehai[i] = m_cha.tumo;
+            SortTehai(i);
+        }
     }
     m_cha.tumo = 0;
 
@@ -315,12 +381,12 @@ int CPlayerCtrl::ExecSuteHai(const SSuteInf& sute) {
     m_lastSuteDropped = !recorded;
 
     // The hand holds one tile of the kind fewer: the drawn tile took the discarded one's place.
-    CountTile(code, -1);
+    CountTile(wasUnknown ? MJ_PAI_UNKNOWN : code, -1);
     m_afterKan = false;
     m_ippatu = false;
     m_firstTurn = false;
     if (m_cha.riiti == RIITI_NONE) {
-        if (waitsKnown) {
+        if (waitsKnown && !wasUnknown) {
             TenpaiChkFromMask(waits);
         } else {
             TenpaiChk();
@@ -418,10 +484,14 @@ int CPlayerCtrl::FindPon(int kind) const {
 bool CPlayerCtrl::CanExecNaki(const SFuuro& fuuro) const {
     const int kind = ValidKind(fuuro.tile);
     // In riichi the waits are fixed; only a concealed kan of the drawn tile that keeps them is
-    // allowed, anything else would leave the wait list describing another hand.
+    // allowed, anything else would leave the wait list describing another hand. Of a hand with
+    // unknown tiles only the kind is known; the waits were never known.
     if (m_cha.riiti != RIITI_NONE) {
-        if (fuuro.type != FUURO_ANKAN || HeldKind(m_cha.tumo) != kind || MatiChangeAfterKan()) return false;
+        if (fuuro.type != FUURO_ANKAN) return false;
+        if (m_unknown == 0 && (HeldKind(m_cha.tumo) != kind || MatiChangeAfterKan())) return false;
     }
+    // Unknown tiles may stand for any tile the call takes from the hand.
+    const int unknown = m_unknown;
     const bool roomForMeld = m_cha.fuuroCount < MJ_FUURO_MAX && m_cha.tehaiCount >= 4;
     switch (fuuro.type) {
         case FUURO_CHIE:
@@ -441,17 +511,24 @@ bool CPlayerCtrl::CanExecNaki(const SFuuro& fuuro) const {
                 int i = 0;
                 while (i < MJ_TEHAI_MAX && hand[i] != h)
                     ++i;
+                if (i == MJ_TEHAI_MAX && unknown > 0) {
+                    i = 0;
+                    while (i < MJ_TEHAI_MAX && !MJ_IsUnknownPai(hand[i]))
+                        ++i;
+                }
                 if (i == MJ_TEHAI_MAX) return false;
                 hand[i] = 0;
             }
             return called;
         }
         case FUURO_MINKAN:
-            return roomForMeld && m_cha.tumo == 0 && m_tehaiTable[kind] == 3;
+            return roomForMeld && m_cha.tumo == 0 &&
+                   (unknown == 0 ? m_tehaiTable[kind] == 3 : m_tehaiTable[kind] + unknown >= 3);
         case FUURO_ANKAN:
-            return roomForMeld && m_cha.tumo != 0 && m_tehaiTable[kind] == 4;
+            return roomForMeld && m_cha.tumo != 0 &&
+                   (unknown == 0 ? m_tehaiTable[kind] == 4 : m_tehaiTable[kind] + unknown >= 4);
         case FUURO_KAKAN:
-            return m_cha.tumo != 0 && FindPon(kind) >= 0 && m_tehaiTable[kind] >= 1;
+            return m_cha.tumo != 0 && FindPon(kind) >= 0 && (m_tehaiTable[kind] >= 1 || unknown > 0);
         default:
             return false;
     }
@@ -507,7 +584,7 @@ void CPlayerCtrl::ExecPon(const SFuuro& fuuro) {
             called = true;
             continue;
         }
-        RemoveTehaiAt(FindTehai(h));
+        RemoveTehaiAt(FindTehaiOrUnknown(h));
     }
     SortTehai();
     m_cha.tehaiCount -= 3;
@@ -517,6 +594,11 @@ void CPlayerCtrl::ExecPon(const SFuuro& fuuro) {
 void CPlayerCtrl::ExecAnkan(const SFuuro& fuuro) {
     m_cha.fuuro[m_cha.fuuroCount++] = fuuro;
     const int kind = ValidKind(fuuro.tile);
+    if (m_unknown > 0) {
+        TakeKanTiles(kind, 4, true);
+        m_cha.tehaiCount -= 3;
+        return;
+    }
     bool replaced = HeldKind(m_cha.tumo) == kind;  // the drawn tile is itself one of the four
     for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i) {
         if (HeldKind(m_cha.tehai[i]) != kind) continue;
@@ -535,6 +617,12 @@ void CPlayerCtrl::ExecAnkan(const SFuuro& fuuro) {
 void CPlayerCtrl::ExecMinkan(const SFuuro& fuuro) {
     m_cha.fuuro[m_cha.fuuroCount++] = fuuro;
     const int kind = ValidKind(fuuro.tile);
+    if (m_unknown > 0) {
+        TakeKanTiles(kind, 3, false);
+        m_cha.tehaiCount -= 3;
+        m_cha.tumo = 0;
+        return;
+    }
     for (int i = 0; i < m_cha.tehaiCount && i < MJ_TEHAI_MAX; ++i) {
         if (HeldKind(m_cha.tehai[i]) == kind) m_cha.tehai[i] = 0;
     }
@@ -552,6 +640,12 @@ void CPlayerCtrl::ExecKakan(const SFuuro& fuuro) {
         int i = 0;
         while (i < m_cha.tehaiCount && i < MJ_TEHAI_MAX && HeldKind(m_cha.tehai[i]) != kind)
             ++i;
+        // An unknown tile may have been the one added, unless the drawn tile is unknown too:
+        // then the drawn tile was it, as good a guess as any and one move fewer.
+        if (!(i < m_cha.tehaiCount && i < MJ_TEHAI_MAX) && !MJ_IsUnknownPai(m_cha.tumo)) {
+            i = FindTehai(MJ_PAI_UNKNOWN);
+            if (i < 0) i = MJ_TEHAI_MAX;
+        }
         // Without a concealed tile of the kind the drawn tile (another five) was the one added.
         if (i < m_cha.tehaiCount && i < MJ_TEHAI_MAX) {
             m_cha.tehai[i] = m_cha.tumo;
@@ -590,7 +684,7 @@ bool CPlayerCtrl::CheckKuinokori(int tile, int pos) const {
 
 int CPlayerCtrl::GetChieCandidates(int tile, std::span<SHaiPair> out) const {
     const int k = ValidKind(tile);
-    if (k == 0 || !MJ_IsSuupai(k)) return 0;
+    if (k == 0 || !MJ_IsSuupai(k) || m_unknown > 0) return 0;
     auto holdsCode = [this](int code) { return FindTehai(code) >= 0 || (code != 0 && m_cha.tumo == code); };
     auto held = [this](int kind) { return kind > 0 && kind < MJ_KIND_COUNT && m_tehaiTable[kind] > 0; };
 
@@ -611,7 +705,7 @@ int CPlayerCtrl::GetChieCandidates(int tile, std::span<SHaiPair> out) const {
 
 int CPlayerCtrl::GetPonCandidates(int tile, std::span<SHaiPair> out) const {
     const int k = ValidKind(tile);
-    if (k == 0 || m_tehaiTable[k] < 2) return 0;
+    if (k == 0 || m_tehaiTable[k] < 2 || m_unknown > 0) return 0;
     // The codes of that kind in hand order, the drawn tile last.
     int codes[4] = {0, 0, 0, 0};
     int held = 0;
@@ -640,6 +734,7 @@ int CPlayerCtrl::GetKanCandidates(std::span<int> out) const {
     auto put = [&](int code) {
         if (n < static_cast<int>(out.size())) out[n++] = code;
     };
+    if (m_unknown > 0) return 0;
     if (m_cha.riiti != RIITI_NONE) {
         const int k = HeldKind(m_cha.tumo);
         if (k != 0 && m_tehaiTable[k] >= 4 && !MatiChangeAfterKan()) put(m_cha.tumo);
@@ -664,7 +759,8 @@ void CPlayerCtrl::TenpaiChk() {
 
 uint64_t CPlayerCtrl::GetMatiMask() const {
     if (!m_matiMaskKnown) {
-        m_matiMask = MJ_GetMatiMask(m_tehaiTable, m_cha.tehaiCount);
+        // Unknown tiles are no tiles to the wait search: such a hand shows no waits.
+        m_matiMask = m_unknown > 0 ? 0 : MJ_GetMatiMask(m_tehaiTable, m_cha.tehaiCount);
         m_matiMaskKnown = true;
     }
     return m_matiMask;
@@ -693,7 +789,12 @@ void CPlayerCtrl::CheckFuriten() {
 
 const uint64_t* CPlayerCtrl::SuteMatiMasks() const {
     if (!m_suteMatiKnown) {
-        MJ_GetSuteMatiMasks(m_tehaiTable, m_cha.tehaiCount, m_suteMati);
+        if (m_unknown > 0) {
+            for (uint64_t& m : m_suteMati)
+                m = 0;
+        } else {
+            MJ_GetSuteMatiMasks(m_tehaiTable, m_cha.tehaiCount, m_suteMati);
+        }
         m_suteMatiKnown = true;
     }
     return m_suteMati;
@@ -718,7 +819,7 @@ bool CPlayerCtrl::AtariChk(int tile) const {
 }
 
 bool CPlayerCtrl::MatiChangeAfterKan() const {
-    if (m_cha.tumo == 0) return true;
+    if (m_cha.tumo == 0 || m_unknown > 0) return true;
     return MJ_MatiChangeAfterKan(m_tehaiTable, m_cha.tehaiCount, m_cha.tumo, m_cha.mati, m_cha.matiCount) !=
            0;
 }
@@ -729,7 +830,7 @@ bool CPlayerCtrl::IsFuriten() const {
 
 bool CPlayerCtrl::CanRiiti() const {
     if (m_rule.tobi != 0 && m_point < 1000) return false;
-    if (m_cha.riiti != RIITI_NONE || m_cha.menzen == 0) return false;
+    if (m_cha.riiti != RIITI_NONE || m_cha.menzen == 0 || m_unknown > 0) return false;
     for (int k = 1; k < MJ_KIND_COUNT; ++k) {
         if (m_tehaiTable[k] > 0 && WillBeTenpai(k, m_rule.furitenRiitiNasi != 0)) return true;
     }

@@ -24,6 +24,12 @@
 // (4 melds, 30 discards) is refused, and so is every event before GameStart: the event answers
 // false and changes nothing, unless said otherwise below.
 //
+// A spectator of a table that hides the hands follows the seats with their concealed tiles as
+// MJ_PAI_UNKNOWN: dealt, drawn, and standing for whatever tile a discard or a call shows that the
+// hand does not (a discard of the drawn tile when the discard says so, else of an unknown hand
+// tile). Such a hand never has waits, tenpai, furiten, riichi, kan or call candidates worked
+// out: it only mirrors what the table shows.
+//
 // Single-threaded: only the thread of the owner (server or client) touches it.
 class CPlayerCtrl {
 public:
@@ -46,8 +52,8 @@ public:
     // the rule set is copied. False (nothing changed) for a seat outside 1-4.
     bool GameStart(const SRule& rule, int cha, int entry, int point);
     // Starts a hand with 13 dealt tiles, the dealer's seat and the player's points. Codes that
-    // are not valid tiles are taken as empty slots. False (nothing changed) without tiles, for a
-    // dealer outside 1-4, or before GameStart.
+    // are not valid tiles are taken as empty slots; MJ_PAI_UNKNOWN stays a tile not shown. False (nothing
+    // changed) without tiles, for a dealer outside 1-4, or before GameStart.
     bool KyokuStart(const int tehai[MJ_TEHAI_MAX], int oya, int point);
     // Ends the hand. At an exhaustive draw a player with nagashi (nagasiMangan on and his
     // discards all terminals and honours, none called) receives his nagashi result, or the 8th
@@ -153,8 +159,11 @@ public:
     int GetPoint() const { return m_point; }
 
     int GetTehaiCount() const { return m_cha.tehaiCount; }
-    // Concealed tile i (0-12) in hand order; 0 for an empty or unknown slot.
+    // Concealed tile i (0-12) in hand order (MJ_PAI_UNKNOWN for a tile not shown); 0 for an
+    // empty slot or any other index.
     int GetTehai(int i) const;
+    // The concealed tiles and the drawn tile that are not shown (MJ_PAI_UNKNOWN).
+    int GetUnknownCount() const { return m_unknown; }
     // The drawn tile (hand slot 0), 0 when none.
     int GetTumo() const { return m_cha.tumo; }
     // Counts by kind of the concealed tiles including the drawn tile.
@@ -203,6 +212,8 @@ private:
     void CountTile(int code, int delta);
     int FindTehai(int code) const;
     void RemoveTehaiAt(int i);
+    int FindTehaiOrUnknown(int code) const;
+    void TakeKanTiles(int kind, int n, bool withTumo);
     void CountAtari(int tile);
 
     int ExecSuteHai(const SSuteInf& sute);
@@ -246,6 +257,7 @@ private:
     int m_missCount = 0;
     SRule m_rule{};
     int m_tehaiTable[MJ_KIND_COUNT]{};
+    int m_unknown = 0;  // concealed and drawn tiles held as MJ_PAI_UNKNOWN
     int m_allTable[MJ_KIND_COUNT]{};
     CMahjongReport m_report;
     int m_riitiStick = STICK_NONE;

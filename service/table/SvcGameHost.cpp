@@ -36,7 +36,7 @@ CSvcGameHost::CSvcGameHost(SSvcGameSetup setup, CSvcWorkPool& pool, EndFn onEnd)
         m_server->SetUser(d);
     // The computer players are made with the server control: their pacing is set before.
     m_server->SetComputerPause(!m_setup.fast);
-    m_relay = std::make_unique<CSvcWatchRelay>(m_setup.salon, m_setup.table);
+    m_relay = std::make_unique<CSvcWatchRelay>(m_setup.salon, m_setup.table, m_setup.hideHands);
     m_relay->SetObserver([this](const void* data, int len) {
         // On the framework's thread under the control's lock: the server may be read.
         STgmPacketView view;

@@ -22,10 +22,11 @@ class CZELTGM_ServerMgr;
 struct SSvcGameSetup {
     uint8_t salon = 0;
     uint8_t table = 0;
-    int ruleKind = 0;     // the salon's predefined rule kind 0-4
-    int timeKind = 1;     // 0: 15 s, 1: 10 s, 2: 5 s for each decision
-    bool fast = false;    // no pacing at all (tests, bots)
-    std::string logFile;  // where the game log goes; empty: none
+    int ruleKind = 0;        // the salon's predefined rule kind 0-4
+    int timeKind = 1;        // 0: 15 s, 1: 10 s, 2: 5 s for each decision
+    bool fast = false;       // no pacing at all (tests, bots)
+    bool hideHands = false;  // spectators get no concealed tile of the players
+    std::string logFile;     // where the game log goes; empty: none
     // The details of the seats in entry order; a computer seat has user number 0.
     std::vector<stWBNSVC_TAKUMEMBER_DETAIL> seats;
 };

@@ -156,7 +156,7 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
 
     ans->result = 0;
     ans->settingA = m_settings.kind;
-    ans->watchMode = (m_settings.hideHands || (m_salon.flags & SVCMSG_SALON_FLAG_WATCH_FUSE)) ? 1 : 2;
+    ans->watchMode = HidesHands() ? 1 : 2;
     ans->settingB = m_settings.watchMode;
     ans->entry = entry;
     ans->speed = 1;
@@ -187,7 +187,7 @@ CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& 
     SendInOut({}, {member}, conn->GetId());
     ans->result = 0;
     ans->settingA = m_settings.kind;
-    ans->watchMode = (m_settings.hideHands || (m_salon.flags & SVCMSG_SALON_FLAG_WATCH_FUSE)) ? 1 : 2;
+    ans->watchMode = HidesHands() ? 1 : 2;
     ans->settingB = m_settings.watchMode;
     ans->entry = SVCMSG_ENTRY_WATCHER;
     ans->speed = 1;
@@ -284,6 +284,10 @@ std::string CSvcTable::LogFileName() const {
     return (std::filesystem::path(m_env.logDir) / name).string();
 }
 
+bool CSvcTable::HidesHands() const {
+    return m_settings.hideHands != 0 || (m_salon.flags & SVCMSG_SALON_FLAG_WATCH_FUSE) != 0;
+}
+
 void CSvcTable::StartGame() {
     SSvcGameSetup setup;
     setup.salon = m_salon.salonNo;
@@ -291,6 +295,7 @@ void CSvcTable::StartGame() {
     setup.ruleKind = m_salon.salonKind;
     setup.timeKind = m_settings.timeKind;
     setup.fast = m_env.fast;
+    setup.hideHands = HidesHands();
     setup.logFile = LogFileName();
     // Entry order: the members in the order they came, then the computer seats.
     SSvcUserList order;

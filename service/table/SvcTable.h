@@ -115,6 +115,9 @@ private:
     void SendVotes() const;
     bool AllVoted() const;
     void StartGame();
+    // Spectators see the hands face down (spectator mode 1): the table's setting or the
+    // salon's, and they get no concealed tile of the players either.
+    bool HidesHands() const;
     int MemberIndex(uint64_t connId) const;
     std::string LogFileName() const;
     // On the table's queue, once the game is over.

@@ -1,11 +1,15 @@
 #include "SvcWatchRelay.h"
 
 #include <algorithm>
+#include <string>
 
+#include "MahjongWatchMask.h"
 #include "SvcConnection.h"
 #include "SvcGameChannel.h"
+#include "SvcLog.h"
 
-CSvcWatchRelay::CSvcWatchRelay(uint8_t salon, uint8_t table) : m_salon(salon), m_table(table) {}
+CSvcWatchRelay::CSvcWatchRelay(uint8_t salon, uint8_t table, bool hideHands)
+    : m_salon(salon), m_table(table), m_hideHands(hideHands) {}
 
 void CSvcWatchRelay::SetObserver(std::function<void(const void*, int)> observer) {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -16,6 +20,18 @@ bool CSvcWatchRelay::Send(const void* data, int len, bool) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_watch.NotifySendData(data, len);
     if (m_observer) m_observer(data, len);
+    const bool anyReady =
+        std::any_of(m_spectators.begin(), m_spectators.end(), [](const SSpectator& s) { return s.ready; });
+    if (!anyReady) return true;
+    CCmnData masked;
+    if (m_hideHands) {
+        if (!CMahjongWatchMask::MaskPacket(data, len, &masked)) {
+            NoteRefused(data, len);
+            return true;
+        }
+        data = masked.Data(0);
+        len = masked.Size();
+    }
     for (const SSpectator& s : m_spectators) {
         if (s.ready) CSvcGameChannel::SendPacket(*s.conn, m_salon, m_table, data, len);
     }
@@ -41,6 +57,14 @@ bool CSvcWatchRelay::FromSpectator(uint64_t connId, const void* data, int len) {
     if (it == m_spectators.end()) return true;
     CCmnData packet;
     if (!m_watch.GetInitPacket(&packet)) return true;
+    if (m_hideHands) {
+        CCmnData masked;
+        if (!CMahjongWatchMask::MaskPacket(packet.Data(0), packet.Size(), &masked)) {
+            NoteRefused(packet.Data(0), packet.Size());
+            return true;
+        }
+        packet = masked;
+    }
     CSvcGameChannel::SendPacket(*it->conn, m_salon, m_table, packet.Data(0), packet.Size());
     it->ready = true;
     return true;
@@ -49,4 +73,11 @@ bool CSvcWatchRelay::FromSpectator(uint64_t connId, const void* data, int len) {
 size_t CSvcWatchRelay::GetCount() const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_spectators.size();
+}
+
+void CSvcWatchRelay::NoteRefused(const void* data, int len) const {
+    const int type = data != nullptr && len > 0 ? *static_cast<const uint8_t*>(data) : -1;
+    CSvcLog::Fail("table " + std::to_string(m_salon) + "-" + std::to_string(m_table) +
+                  ": a game packet of type " + std::to_string(type) + " (" + std::to_string(len) +
+                  " bytes) could not be masked for the spectators and was kept from them");
 }

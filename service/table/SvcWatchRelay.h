@@ -19,11 +19,17 @@ class CSvcConnection;
 // watch manager builds and from then on the live packets, in order, since both happen under the
 // relay's lock. A spectator never reaches the game: nothing he sends is passed to the control.
 //
+// A table that hides the hands from its spectators gets every packet to them, the recovery
+// packet included, through the engine's masking (CMahjongWatchMask): the players' concealed
+// tiles go out as the unknown tile, what the table shows goes out as it is. The watch manager
+// and the observer see the game as it is; a packet the masking cannot read does not go out
+// (and is noted in the service log).
+//
 // Send is called on the framework's threads; the spectators are added and removed on the
 // connections' strands; one lock guards the list and the order of what goes out.
 class CSvcWatchRelay : public CZELNet_ServerChannel {
 public:
-    CSvcWatchRelay(uint8_t salon, uint8_t table);
+    CSvcWatchRelay(uint8_t salon, uint8_t table, bool hideHands = false);
 
     bool Send(const void* data, int len, bool cipher) override;
     bool IsConnected() override { return true; }
@@ -42,6 +48,8 @@ public:
     size_t GetCount() const;
 
 private:
+    void NoteRefused(const void* data, int len) const;
+
     struct SSpectator {
         std::shared_ptr<CSvcConnection> conn;
         bool ready = false;  // the recovery packet went out: live packets follow
@@ -49,6 +57,7 @@ private:
 
     const uint8_t m_salon;
     const uint8_t m_table;
+    const bool m_hideHands;
     CZELTGM_WatchMgr m_watch;
     std::function<void(const void*, int)> m_observer;
     mutable std::mutex m_mutex;

@@ -1035,6 +1035,175 @@ TEST(PlayerCtrlLimits, BadSeatsTilesAndOutOfOrderEventsChangeNothing) {
     EXPECT_FALSE(fresh.CmdNaki(1, Meld(FUURO_PON, 2, 3, 31, 31, 31, 31)));
 }
 
+// ---- Hands whose tiles are not shown (a spectator of a table that hides them) --------------------
+
+constexpr int U = MJ_PAI_UNKNOWN;
+
+// Seat 2 dealt 13 unknown tiles; the other seats' hands are known.
+void StartWithSeat2Unknown(Table& t, const std::string& seat1 = kNoten) {
+    t.Start({seat1, kNoten, kNoten, kNoten});
+    const std::array<int, MJ_TEHAI_MAX> unknown = [] {
+        std::array<int, MJ_TEHAI_MAX> a{};
+        a.fill(U);
+        return a;
+    }();
+    ASSERT_TRUE(t[2].GameStart(t.rule, 2, 2, 25000));
+    ASSERT_TRUE(t[2].KyokuStart(unknown.data(), 1, 25000));
+}
+
+// The hand holds only unknown tiles in its first slots, the drawn tile as said, no counted kind
+// and no waits.
+void ExpectAllUnknown(const CPlayerCtrl& p, int count, bool drawn) {
+    EXPECT_EQ(p.GetTehaiCount(), count);
+    for (int i = 0; i < MJ_TEHAI_MAX; ++i)
+        EXPECT_EQ(p.GetTehai(i), i < count ? U : 0) << "slot " << i;
+    EXPECT_EQ(p.GetTumo(), drawn ? U : 0);
+    EXPECT_EQ(p.GetUnknownCount(), count + (drawn ? 1 : 0));
+    for (int k = 0; k < MJ_KIND_COUNT; ++k)
+        EXPECT_EQ(p.GetTehaiTable()[k], 0) << "kind " << k;
+    EXPECT_EQ(p.GetMatiCount(), 0);
+    EXPECT_FALSE(p.IsTenpai());
+    EXPECT_FALSE(p.GetFuritenFlag());
+}
+
+TEST(PlayerCtrlUnknown, DrawsDiscardsAndEveryCallTakeTheTilesShownOutOfUnknownOnes) {
+    Table t;
+    StartWithSeat2Unknown(t, "3459p1236m78s456z");
+    CPlayerCtrl& p = t[2];
+    ExpectAllUnknown(p, 13, false);
+
+    // A tile from the hand, then the drawn tile, as the discards say.
+    ASSERT_TRUE(t.Draw(2, U));
+    ExpectAllUnknown(p, 13, true);
+    ASSERT_TRUE(t.Discard(2, T("5m"), 1));
+    ExpectAllUnknown(p, 13, false);
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Discard(2, T("9p"), 0));
+    ExpectAllUnknown(p, 13, false);
+    EXPECT_EQ(p.GetSuteCount(), 2);
+    EXPECT_EQ(p.GetSute(0), T("5m"));
+    EXPECT_EQ(p.GetSuteFlag(0), SUTE_TEDASI);
+    EXPECT_EQ(p.GetSute(1), T("9p"));
+    EXPECT_EQ(p.GetSuteFlag(1), 0);
+
+    // Chi of the left player's discard: the tile to discard sits in the drawn slot.
+    ASSERT_TRUE(t.Draw(1, T("9m")));
+    ASSERT_TRUE(t.Discard(1, T("3p"), 1));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_CHIE, 1, 3, T("3p"), T("3p"), T("4p"), T("5p"))));
+    ExpectAllUnknown(p, 10, true);
+    EXPECT_FALSE(p.IsMenzen());
+    EXPECT_EQ(t[1].GetSuteFlag(0), SUTE_TEDASI | SUTE_NAKARE);
+    ASSERT_TRUE(t.Discard(2, T("8s"), 1));
+    ExpectAllUnknown(p, 10, false);
+
+    // Pon, then the added kan of the same kind and its replacement draw.
+    ASSERT_TRUE(t.Draw(3, T("2m")));
+    ASSERT_TRUE(t.Discard(3, T("1z"), 1));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_PON, 3, 1, T("1z"), T("1z"), T("1z"), T("1z"))));
+    ExpectAllUnknown(p, 7, true);
+    ASSERT_TRUE(t.Discard(2, T("2s"), 0));
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_KAKAN, 2, 0, T("1z"), T("1z"), 0, 0)));
+    ExpectAllUnknown(p, 7, false);
+    EXPECT_EQ(p.GetFuuro(1).type, FUURO_KAKAN);
+    EXPECT_TRUE(p.IsAfterKan());
+
+    // A concealed kan right after the replacement draw, then an open kan.
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_ANKAN, 2, 0, T("7z"), T("7z"), T("7z"), T("7z"))));
+    ExpectAllUnknown(p, 4, false);
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Discard(2, T("9s"), 1));
+    ASSERT_TRUE(t.Draw(4, T("2m")));
+    ASSERT_TRUE(t.Discard(4, T("3z"), 1));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_MINKAN, 4, 2, T("3z"), T("3z"), T("3z"), T("3z"))));
+    ExpectAllUnknown(p, 1, false);
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Discard(2, T("4z"), 0));
+    ExpectAllUnknown(p, 1, false);
+
+    EXPECT_EQ(p.GetFuuroCount(), 4);
+    EXPECT_EQ(p.GetKanCount(), 3);
+    for (const char* kind : {"3p", "4p", "5p"})
+        EXPECT_EQ(p.GetAllTable()[T(kind)], 1) << kind;
+    for (const char* kind : {"1z", "3z", "7z"})
+        EXPECT_EQ(p.GetAllTable()[T(kind)], 4) << kind;
+}
+
+TEST(PlayerCtrlUnknown, RiichiFixesTheHandAndOnlyTheDrawnTileGoes) {
+    Table t;
+    StartWithSeat2Unknown(t);
+    CPlayerCtrl& p = t[2];
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Riichi(2, T("6m"), false, 1));
+    EXPECT_EQ(p.GetRiiti(), RIITI_DABURII);
+    EXPECT_EQ(p.GetRiitiStick(), CPlayerCtrl::STICK_DECLARED);
+    EXPECT_EQ(p.GetSuteFlag(0), SUTE_TEDASI | SUTE_RIITI);
+    EXPECT_TRUE(p.RiitiOK());
+    EXPECT_EQ(p.GetPoint(), 24000);
+    ExpectAllUnknown(p, 13, false);
+    // The tile shown says nothing of which tile went: in riichi it is the drawn one.
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Discard(2, T("2z"), 1));
+    ExpectAllUnknown(p, 13, false);
+    // The concealed kan a riichi hand may make is taken as the server allowed it.
+    ASSERT_TRUE(t.Draw(2, U));
+    ASSERT_TRUE(t.Call(2, Meld(FUURO_ANKAN, 2, 0, T("5s"), T("5s"), T("5s"), T("5s"))));
+    ExpectAllUnknown(p, 10, false);
+    // Any other call stays refused in riichi, and a discard needs a drawn tile.
+    EXPECT_FALSE(t.Discard(2, T("2z"), 1));
+    ASSERT_TRUE(t.Draw(1, T("1z")));
+    ASSERT_TRUE(t.Discard(1, T("1z"), 0));
+    const Snapshot before(p);
+    EXPECT_FALSE(t.Call(2, Meld(FUURO_PON, 1, 3, T("1z"), T("1z"), T("1z"), T("1z"))));
+    EXPECT_TRUE(Snapshot(p) == before);
+}
+
+// Unknown tiles are no tiles to any hand analysis: a hand that also shows tiles offers nothing
+// the tiles shown would offer alone, and a known hand that draws an unknown tile holds it.
+TEST(PlayerCtrlUnknown, NothingIsWorkedOutFromAHandWithUnknownTiles) {
+    Table t;
+    t.Start({kNoten, kNoten, kNoten, kNoten});
+    std::vector<int> mixed = Hai("123m456p789s111z");
+    mixed.push_back(U);
+    ASSERT_TRUE(t[2].KyokuStart(mixed.data(), 1, 25000));
+    CPlayerCtrl& p = t[2];
+    // Sorted by kind, the unknown tile after every kind.
+    EXPECT_EQ(Tehai(p), [&] {
+        std::vector<int> v = Hai("123m456p789s111z");
+        v.push_back(U);
+        return v;
+    }());
+    EXPECT_EQ(p.GetUnknownCount(), 1);
+    EXPECT_EQ(p.GetTehaiTable()[T("1z")], 3);
+    EXPECT_EQ(p.GetMatiCount(), 0);
+    EXPECT_FALSE(p.AtariChk(T("2z")));
+
+    std::array<CPlayerCtrl::SHaiPair, CPlayerCtrl::kChieCandidateMax> pairs{};
+    std::array<int, CPlayerCtrl::kKanCandidateMax> kan{};
+    EXPECT_EQ(p.GetPonCandidates(T("1z"), pairs), 0);
+    EXPECT_EQ(p.GetChieCandidates(T("4m"), pairs), 0);
+    ASSERT_TRUE(t.Draw(2, T("1z")));
+    EXPECT_EQ(p.GetKanCandidates(kan), 0);
+    EXPECT_FALSE(p.CanRiiti());
+    EXPECT_FALSE(p.WillBeTenpai(T("1z"), false));
+    EXPECT_EQ(p.GetSuteMatiMask(T("1m")), 0u);
+    EXPECT_TRUE(p.MatiChangeAfterKan());
+    // The tile shown is discarded as a tile shown.
+    ASSERT_TRUE(t.Discard(2, T("1m"), 1));
+    EXPECT_EQ(p.GetTehaiTable()[T("1m")], 0);
+    EXPECT_EQ(p.GetTehaiTable()[T("1z")], 4);
+    EXPECT_EQ(p.GetUnknownCount(), 1);
+
+    // A known hand that draws an unknown tile and discards a tile it shows keeps the unknown.
+    CPlayerCtrl& q = t[3];
+    ASSERT_TRUE(t.Draw(3, U));
+    ASSERT_TRUE(t.Discard(3, T("1m"), 1));
+    EXPECT_EQ(q.GetUnknownCount(), 1);
+    EXPECT_EQ(q.GetTehai(12), U);
+    EXPECT_EQ(q.GetMatiCount(), 0);
+}
+
 // ---- Results --------------------------------------------------------------------------------------
 
 SAgariInf Win(int cha, int furikomi, int point, int mangan = MANGAN_NONE, int yaku = YAKU_RIITI) {

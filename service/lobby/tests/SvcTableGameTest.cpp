@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <sstream>
 #include <thread>
 
 #include "CmnSjis.h"
+#include "MahjongProtocol.h"
+#include "Pai.h"
 #include "SvcAccounts.h"
 #include "SvcLog.h"
 #include "SvcMsg.h"
@@ -63,6 +66,75 @@ T Decoded(const Bytes& b) {
 std::string Text(const char* field, size_t n) {
     return std::string(SvcMsg_GetText(field, n));
 }
+
+// The concealed tiles a spectator's game packets carry: the dealt hands, the drawn tiles and
+// the hand tiles of the requests passed over, also inside recovery packets; the discards' tenpai
+// marks; and what kinds of packets it got.
+struct SSpectatorView {
+    std::vector<int> concealed;
+    int recoveries = 0;
+    int stageStarts = 0;
+    int stageEnds = 0;
+    int tenpaiMarks = 0;  // discards that say the discarder is tenpai
+    int broken = 0;
+
+    void Take(const uint8_t* data, size_t len) {
+        STgmPacketView packet;
+        if (!CTgmPacket::Parse(std::span<const uint8_t>(data, len), &packet)) {
+            ++broken;
+            return;
+        }
+        const void* payload = packet.payload.data();
+        const int size = static_cast<int>(packet.payload.size());
+        switch (packet.head.type) {
+            case TGM_PKT_RECOVER: {
+                ++recoveries;
+                STgmRecoverView recover;
+                std::vector<STgmPacketView> inner;
+                if (!CTgmPacket::DecodeRecover(packet.payload, &recover) ||
+                    !CTgmPacket::Split(recover.data, &inner)) {
+                    ++broken;
+                    return;
+                }
+                for (const STgmPacketView& p : inner)
+                    Take(p.bytes.data(), p.bytes.size());
+                break;
+            }
+            case TGM_PKT_STAGE_START: {
+                ++stageStarts;
+                SMjStageStart start{};
+                if (!MJ_DecodeStageStart(payload, size, &start)) ++broken;
+                for (const auto& hand : start.hands)
+                    for (int code : hand)
+                        if (code != 0) concealed.push_back(code);
+                break;
+            }
+            case TGM_PKT_STAGE_END:
+                ++stageEnds;
+                break;
+            case TGM_PKT_COMMAND: {
+                SMjTumo tumo{};
+                SSuteInf sute{};
+                SMjCmdStep step{};
+                if (MJ_DecodeSute(payload, size, &sute)) {
+                    if (sute.tenpai != 0) ++tenpaiMarks;
+                } else if (MJ_DecodeTumo(payload, size, &tumo)) {
+                    if (tumo.tile > 0) concealed.push_back(tumo.tile);
+                } else if (MJ_DecodeCmdStep(payload, size, &step)) {
+                    for (int i = 0; i + 1 < step.count && i < 3; ++i) {
+                        const SCmdInf& other = step.others[i];
+                        if (other.cmd < CMD_CHIE || other.cmd > CMD_KAN) continue;
+                        for (int code : other.fuuro.hai)
+                            if (code != 0) concealed.push_back(code);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+};
 
 class SvcTableGameTest : public ::testing::Test {
 protected:
@@ -513,6 +585,65 @@ TEST_F(SvcTableGameTest, AMemberWhoDropsComesBackAndASpectatorJoinsWhileBadPacke
     Result(back, 1);
     for (int i = 1; i < 4; ++i)
         Result(*m[static_cast<size_t>(i)], i + 1);
+
+    // The table shows the hands: the spectator got every one of them as it is.
+    SSpectatorView view;
+    for (const Bytes& p : spectator.TakeGamePackets())
+        view.Take(p.data(), p.size());
+    EXPECT_EQ(view.broken, 0);
+    EXPECT_EQ(view.recoveries, 1);
+    EXPECT_GE(view.stageStarts, 2);
+    ASSERT_GE(view.concealed.size(), 2u * 52);
+    for (int code : view.concealed)
+        EXPECT_TRUE(MJ_IsValidKind(code & 127)) << code;
+}
+
+// A table that hides the hands: the spectator who joins in the middle of a hand recovers it and
+// follows the game to its end with the members' points, and no game packet it got (the
+// recovery packet included) held a concealed tile of any seat.
+TEST_F(SvcTableGameTest, ASpectatorOfATableThatHidesTheHandsGetsNoConcealedTile) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+    ASSERT_EQ(Open(*m[0], kEastOnly, 2, 0, "", 1).result, 0);
+    // b goes quiet in the first hand, so that the spectator comes in while it runs.
+    m[1]->PauseAfter(30);
+    JoinAndStart(m, kEastOnly, 2);
+    for (int i = 0; i < 400 && m[1]->GetPacketCount() <= 30; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(m[1]->GetPacketCount(), 30u);
+
+    CTestTableClient& spectator = Login("e");
+    const SSvcWatchGameAns watch = Watch(spectator, kEastOnly, 2);
+    ASSERT_EQ(watch.result, 0);
+    EXPECT_EQ(watch.watchMode, 1) << "hands hidden from spectators";
+    spectator.StartLink(SVCMSG_ENTRY_WATCHER);
+    // Its recovery packet comes while the game still waits for b.
+    for (int i = 0; i < 500 && spectator.GetPacketCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(spectator.GetPacketCount(), 0u);
+
+    m[1]->Resume();
+    std::vector<CTestTableClient*> everyone{m[0], m[1], m[2], m[3], &spectator};
+    for (CTestTableClient* c : everyone)
+        ASSERT_TRUE(c->WaitGameEnd());
+    const std::vector<int> points = m[0]->GetPoints();
+    for (CTestTableClient* c : everyone)
+        EXPECT_EQ(c->GetPoints(), points);
+
+    SSpectatorView view;
+    for (const Bytes& p : spectator.TakeGamePackets())
+        view.Take(p.data(), p.size());
+    EXPECT_EQ(view.broken, 0);
+    EXPECT_EQ(view.recoveries, 1);
+    // The hand it joined (inside the recovery) and the ones after it.
+    EXPECT_GE(view.stageStarts, 2);
+    EXPECT_GE(view.stageEnds, 1);
+    ASSERT_GE(view.concealed.size(), 2u * 52);
+    for (int code : view.concealed)
+        EXPECT_EQ(code, MJ_PAI_UNKNOWN);
+    EXPECT_EQ(view.tenpaiMarks, 0);
 }
 
 TEST_F(SvcTableGameTest, SpectatorsChatWithTheMembersOrApartAsTheTableSays) {
