@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "NetFrame.h"
 #include "SvcConnection.h"
 #include "SvcLog.h"
 #include "SvcMemberDetail.h"
@@ -13,6 +14,7 @@
 #include "SvcStorage.h"
 #include "SvcTables.h"
 #include "SvcTexts.h"
+#include "UsrProtocol.h"
 
 namespace {
 
@@ -197,14 +199,16 @@ EResult CSvcMessages::EnterRoom(CSvcSession& s, const std::shared_ptr<CSvcConnec
         refusal = ESvcText::SalonRefused;
     } else if (req.takuNo == 0) {
         LeaveRoom(s, conn->GetId());
-        ans.member = m_rooms.Enter(req.salonNo, 0, conn, ToMember(s.detail));
-        s.salon = req.salonNo;
-        s.table = 0;
-        s.inRoom = true;
         ans.result = 0;
         ans.entry = 0;  // in a lobby nobody has a seat
         ans.speed = 1;
-        SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
+        m_rooms.Enter(req.salonNo, 0, conn, ToMember(s.detail), [&](const CSvcRooms::Members& members) {
+            ans.member = members;
+            SendNow(SVCMSG_ANS_JOIN_GAME, ans, *conn, out);
+        });
+        s.salon = req.salonNo;
+        s.table = 0;
+        s.inRoom = true;
         return EResult::Done;
     } else if (const std::shared_ptr<CSvcTable> table = m_tables.Find(req.salonNo, req.takuNo)) {
         // A second entry from the table itself moves the member to the end (or, in a game,
@@ -212,14 +216,14 @@ EResult CSvcMessages::EnterRoom(CSvcSession& s, const std::shared_ptr<CSvcConnec
         const bool same = s.inRoom && s.salon == req.salonNo && s.table == req.takuNo;
         const std::string keyword(req.key, strnlen(req.key, sizeof(req.key)));
         stWBNSVC_TAKUMEMBER_DETAIL detail = s.detail;
-        switch (table->Join(conn, detail, keyword, &ans)) {
+        const auto answer = [&](const SSvcJoinGameAns& a) { SendNow(SVCMSG_ANS_JOIN_GAME, a, *conn, out); };
+        switch (table->Join(conn, detail, keyword, &ans, answer)) {
             case CSvcTable::EJoin::Joined:
                 if (!same) LeaveRoom(s, conn->GetId());
                 s.salon = req.salonNo;
                 s.table = req.takuNo;
                 s.inRoom = true;
-                SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
-                // After this answer has gone out on the strand.
+                // After his answer (already on its way) and any room message sent with it.
                 conn->Post([table] { table->StartIfDue(); });
                 return EResult::Done;
             case CSvcTable::EJoin::NoTable:
@@ -301,13 +305,13 @@ EResult CSvcMessages::WatchTable(CSvcSession& s, const std::shared_ptr<CSvcConne
         refusal = ESvcText::NoWatch;
     } else if (const std::shared_ptr<CSvcTable> table = m_tables.Find(req.salonNo, req.takuNo)) {
         const bool same = s.inRoom && s.salon == req.salonNo && s.table == req.takuNo;
-        switch (table->Watch(conn, ToMember(s.detail), &ans)) {
+        const auto answer = [&](const SSvcWatchGameAns& a) { SendNow(SVCMSG_ANS_WATCH_GAME, a, *conn, out); };
+        switch (table->Watch(conn, ToMember(s.detail), &ans, answer)) {
             case CSvcTable::EWatch::Watching:
                 if (!same) LeaveRoom(s, conn->GetId());
                 s.salon = req.salonNo;
                 s.table = req.takuNo;
                 s.inRoom = true;
-                SvcMsg_AddMessage(SVCMSG_ANS_WATCH_GAME, ans, out);
                 return EResult::Done;
             case CSvcTable::EWatch::NoTable:
                 refusal = ESvcText::NoTable;
@@ -548,4 +552,17 @@ void CSvcMessages::Reload(int32_t userNo, SEffects* effects) {
         effects->detailChanged = true;
         effects->detail = d;
     }
+}
+
+template <class T>
+void CSvcMessages::SendNow(int32_t code, const T& answer, CSvcConnection& conn, CCmnData* out) {
+    // What the form answered before goes first, in order.
+    SvcMsg_AddMessage(code, answer, out);
+    UsrBytes form;
+    if (CUsrProtocol::EncodeServiceData(kUsrKindMahjong, out->Data(), out->Size(), &form)) {
+        conn.Send(NETMSG_DATA, form.data(), static_cast<int>(form.size()));
+    } else {
+        CSvcLog::Fail("service data of " + std::to_string(out->Size()) + " bytes cannot be sent");
+    }
+    out->Clear();
 }

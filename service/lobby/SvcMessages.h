@@ -50,6 +50,10 @@ public:
     static stWBNSVC_TAKUMEMBER ToMember(const stWBNSVC_TAKUMEMBER_DETAIL& detail);
 
 private:
+    // Sends the answers of the form so far and then this one at once, on the caller's thread:
+    // used where the answer must leave before room messages that other threads may send next.
+    template <class T>
+    static void SendNow(int32_t code, const T& answer, CSvcConnection& conn, CCmnData* out);
     // Logs a request for another user than the session's own.
     static void LogForeign(int32_t own, int32_t code, int32_t asked);
 

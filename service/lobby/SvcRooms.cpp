@@ -25,22 +25,24 @@ int CSvcRooms::Broadcast(const Key& key, const SRoom& room, uint16_t code, const
 }
 
 CSvcRooms::Members CSvcRooms::Enter(uint8_t salon, uint8_t table, const std::shared_ptr<CSvcConnection>& conn,
-                                    const stWBNSVC_TAKUMEMBER& member) {
+                                    const stWBNSVC_TAKUMEMBER& member,
+                                    const std::function<void(const Members&)>& answer) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const Key key{salon, table};
     SRoom& room = m_rooms[key];
     std::erase_if(room.members, [&](const SMember& m) { return m.member.userNo == member.userNo; });
     room.members.push_back({conn, member});
 
-    SSvcRoomInOut inout;
-    inout.enter.push_back(member);
-    CCmnData data;
-    if (SvcMsg_Encode(inout, &data)) Broadcast(key, room, ROOMMSG_INOUT, data, conn->GetId());
-
     Members list;
     list.reserve(room.members.size());
     for (const SMember& m : room.members)
         list.push_back(m.member);
+    if (answer) answer(list);
+
+    SSvcRoomInOut inout;
+    inout.enter.push_back(member);
+    CCmnData data;
+    if (SvcMsg_Encode(inout, &data)) Broadcast(key, room, ROOMMSG_INOUT, data, conn->GetId());
     return list;
 }
 

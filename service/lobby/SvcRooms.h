@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,8 +23,11 @@ public:
     // The member enters the room (leaving nothing else: the caller leaves the previous room
     // first). The others hear of it (room message 1); the answer is the whole member list, the
     // newcomer last. Entering again from another connection moves the member to the end.
+    // answer runs with the list under the room's lock before the others hear of the newcomer, so
+    // the newcomer's answer goes out ahead of any later comer's notice (his client reads the
+    // room's messages only after its answer).
     Members Enter(uint8_t salon, uint8_t table, const std::shared_ptr<CSvcConnection>& conn,
-                  const stWBNSVC_TAKUMEMBER& member);
+                  const stWBNSVC_TAKUMEMBER& member, const std::function<void(const Members&)>& answer = {});
     // The member leaves when he is there from that connection; the others hear of it.
     void Leave(uint8_t salon, uint8_t table, int32_t userNo, uint64_t connId);
     Members GetMembers(uint8_t salon, uint8_t table) const;

@@ -117,7 +117,8 @@ int CSvcTable::MemberIndex(uint64_t connId) const {
 }
 
 CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DETAIL& detail,
-                                 const std::string& keyword, SSvcJoinGameAns* ans) {
+                                 const std::string& keyword, SSvcJoinGameAns* ans,
+                                 const std::function<void(const SSvcJoinGameAns&)>& answer) {
     stWBNSVC_TAKUMEMBER member{};
     member.userNo = detail.userNo;
     SvcMsg_SetText(member.handleName, SvcMsg_GetText(detail.handleName));
@@ -131,18 +132,14 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
     const auto it = std::find_if(m_members.begin(), m_members.end(),
                                  [&](const SMember& m) { return m.member.userNo == member.userNo; });
     uint8_t entry = 0;
+    Conn old;
     if (m_game) {
         // A running game takes back only those who hold a seat in it.
         if (it == m_members.end()) return EJoin::Playing;
         entry = static_cast<uint8_t>(it - m_members.begin() + 1);
-        const Conn old = it->conn;
+        old = it->conn;
         it->conn = conn;
         it->member = member;
-        if (old && old->GetId() != conn->GetId()) {
-            // The seat moves to the new connection; the old one is no longer at the table.
-            SendInOut({member.userNo}, {}, conn->GetId());
-        }
-        m_game->Attach(entry, conn);
     } else {
         if (it != m_members.end()) {
             m_members.erase(it);
@@ -152,7 +149,6 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
         m_members.push_back({conn, member, detail});
     }
     std::erase_if(m_spectators, [&](const SSpectator& s) { return s.member.userNo == member.userNo; });
-    SendInOut({}, {member}, conn->GetId());
 
     ans->result = 0;
     ans->settingA = m_settings.kind;
@@ -165,6 +161,16 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
         if (m.conn && m.member.userNo != member.userNo) ans->member.push_back(m.member);
     }
     ans->member.push_back(member);
+    if (answer) answer(*ans);
+
+    if (m_game) {
+        if (old && old->GetId() != conn->GetId()) {
+            // The seat moves to the new connection; the old one is no longer at the table.
+            SendInOut({member.userNo}, {}, conn->GetId());
+        }
+        m_game->Attach(entry, conn);
+    }
+    SendInOut({}, {member}, conn->GetId());
     return EJoin::Joined;
 }
 
@@ -176,15 +182,13 @@ void CSvcTable::StartIfDue() {
     }
 }
 
-CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member,
-                                   SSvcWatchGameAns* ans) {
+CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member, SSvcWatchGameAns* ans,
+                                   const std::function<void(const SSvcWatchGameAns&)>& answer) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed) return EWatch::NoTable;
     if (!m_game) return EWatch::NotPlaying;
     std::erase_if(m_spectators, [&](const SSpectator& s) { return s.conn->GetId() == conn->GetId(); });
     m_spectators.push_back({conn, member});
-    m_game->AddSpectator(conn);
-    SendInOut({}, {member}, conn->GetId());
     ans->result = 0;
     ans->settingA = m_settings.kind;
     ans->watchMode = HidesHands() ? 1 : 2;
@@ -195,6 +199,9 @@ CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& 
     for (const SMember& m : m_members) {
         if (m.conn) ans->member.push_back(m.member);
     }
+    if (answer) answer(*ans);
+    m_game->AddSpectator(conn);
+    SendInOut({}, {member}, conn->GetId());
     return EWatch::Watching;
 }
 

@@ -74,10 +74,14 @@ public:
     // start vote the fourth member starts the game, but only with StartIfDue, which the caller
     // runs once the newcomer's answer is on its way: his client reads the room's messages only
     // after it.
+    // answer runs with the filled answer under the table's lock, before anybody else (or the
+    // game) hears of him, so that his answer goes out ahead of every later room message.
     EJoin Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DETAIL& detail, const std::string& keyword,
-               SSvcJoinGameAns* ans);
+               SSvcJoinGameAns* ans, const std::function<void(const SSvcJoinGameAns&)>& answer = {});
     void StartIfDue();
-    EWatch Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member, SSvcWatchGameAns* ans);
+    // answer as with Join.
+    EWatch Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member, SSvcWatchGameAns* ans,
+                 const std::function<void(const SSvcWatchGameAns&)>& answer = {});
     // The user leaves from that connection. True when the table is left empty without a game.
     bool Leave(int32_t userNo, uint64_t connId, int64_t nowMs);
 
