@@ -1,5 +1,7 @@
 #include "SvcServe.h"
 
+#include "SvcTables.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -97,6 +99,8 @@ bool CSvcServe::MakeConfig(const SSvcOptions& options, SSvcServiceConfig* config
     if (!options.noticeFile.empty() && !ReadText(options.noticeFile, "notice", &c.notice, error))
         return false;
     c.fast = options.fast;
+    if (!options.dataDir.empty()) c.logDir = (std::filesystem::path(options.dataDir) / "logs").string();
+    c.reentryHost = options.publicHost.empty() ? options.listenHost : options.publicHost;
     c.hashCost = CSvcUserCommand::HashCost();
     *config = c;
     return true;
@@ -153,6 +157,7 @@ int CSvcServe::Run(const SSvcOptions& options) {
     server.ioThreads = options.ioThreads;
     server.tls = tls;
     config.keepAliveMs = static_cast<uint32_t>(server.limits.keepAliveMs);
+    if (options.fast) CSvcTables::RelaxForFastGames(&server.limits);
 
     int status = 0;
     {

@@ -1,6 +1,7 @@
 #include "SvcMessages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "SvcConnection.h"
@@ -10,6 +11,7 @@
 #include "SvcRooms.h"
 #include "SvcSession.h"
 #include "SvcStorage.h"
+#include "SvcTables.h"
 #include "SvcTexts.h"
 
 namespace {
@@ -28,8 +30,9 @@ stSERVER_ADDRESS ThisServer() {
 
 }  // namespace
 
-CSvcMessages::CSvcMessages(CSvcStorage& storage, const SSvcServiceConfig& config, CSvcRooms& rooms)
-    : m_storage(storage), m_config(config), m_rooms(rooms) {}
+CSvcMessages::CSvcMessages(CSvcStorage& storage, const SSvcServiceConfig& config, CSvcRooms& rooms,
+                           CSvcTables& tables)
+    : m_storage(storage), m_config(config), m_rooms(rooms), m_tables(tables) {}
 
 bool CSvcMessages::NeedsStorage(int32_t code) {
     switch (code) {
@@ -65,7 +68,11 @@ void CSvcMessages::LogForeign(int32_t own, int32_t code, int32_t asked) {
 
 void CSvcMessages::LeaveRoom(CSvcSession& session, uint64_t connId) {
     if (!session.inRoom) return;
-    m_rooms.Leave(session.salon, session.table, session.userNo, connId);
+    if (session.table != 0) {
+        m_tables.Leave(session.salon, session.table, session.userNo, connId);
+    } else {
+        m_rooms.Leave(session.salon, session.table, session.userNo, connId);
+    }
     session.inRoom = false;
     session.salon = 0;
     session.table = 0;
@@ -95,7 +102,11 @@ EResult CSvcMessages::HandleMemory(CSvcSession& s, const std::shared_ptr<CSvcCon
             SSvcMemberList list;
             list.salonNo = req.salonNo;
             list.takuNo = req.takuNo;
-            list.member = m_rooms.GetMembers(req.salonNo, req.takuNo);
+            if (req.takuNo == 0) {
+                list.member = m_rooms.GetMembers(req.salonNo, req.takuNo);
+            } else if (const auto table = m_tables.Find(req.salonNo, req.takuNo)) {
+                list.member = table->GetMembers();
+            }
             if (list.member.size() > 65535) list.member.resize(65535);
             SvcMsg_AddMessage(SVCMSG_ANS_MEMBER_LIST, list, out);
             return EResult::Done;
@@ -104,33 +115,18 @@ EResult CSvcMessages::HandleMemory(CSvcSession& s, const std::shared_ptr<CSvcCon
             SSvcTakuListReq req;
             if (!SvcMsg_Decode(rec.data, rec.len, &req)) return EResult::Malformed;
             SSvcTakuList list;
-            list.taku = m_rooms.GetTables(req.salonNo);
+            list.taku = m_tables.GetList(req.salonNo);
             SvcMsg_AddMessage(SVCMSG_ANS_TAKU_LIST, list, out);
             return EResult::Done;
         }
         case SVCMSG_REQ_ROOM_SERVER:
             return RoomServer(s, rec, out);
-        case SVCMSG_REQ_OPEN_GAME: {
-            SSvcOpenGameReq req;
-            if (!SvcMsg_Decode(rec.data, rec.len, &req)) return EResult::Malformed;
-            // Tables are opened once the service hosts games.
-            SSvcResultMsgAns ans{};
-            ans.result = 1;
-            SvcMsg_SetText(ans.message, CSvcTexts::Get(ESvcText::NoNewTable));
-            SvcMsg_AddMessage(SVCMSG_ANS_OPEN_GAME, ans, out);
-            return EResult::Done;
-        }
+        case SVCMSG_REQ_OPEN_GAME:
+            return OpenTable(s, rec, out);
         case SVCMSG_REQ_JOIN_GAME:
             return EnterRoom(s, conn, rec, out);
-        case SVCMSG_REQ_WATCH_GAME: {
-            SSvcWatchGameReq req;
-            if (!SvcMsg_Decode(rec.data, rec.len, &req)) return EResult::Malformed;
-            SSvcWatchGameAns ans;
-            ans.result = 1;
-            SvcMsg_SetText(ans.message, CSvcTexts::Get(ESvcText::NoTable));
-            SvcMsg_AddMessage(SVCMSG_ANS_WATCH_GAME, ans, out);
-            return EResult::Done;
-        }
+        case SVCMSG_REQ_WATCH_GAME:
+            return WatchTable(s, conn, rec, out);
         case SVCMSG_ROOM:
             return RoomMessage(s, conn, rec);
         default:
@@ -162,10 +158,13 @@ EResult CSvcMessages::RoomServer(CSvcSession& s, const SSvcMsgRecord& rec, CCmnD
             refusal = ESvcText::SalonRefused;
         } else {
             ok = true;
+            // A salon asked for by number learns the lowest table number free to open; "all
+            // salons" keeps table 0.
+            if (req.salonNo != SVCMSG_SALON_ALL) table = m_tables.FreeNumber(static_cast<uint8_t>(salonNo));
         }
     } else {
         // A table: the one asked for, or (255) any table still looking for players.
-        for (const stTakuListInfo& t : m_rooms.GetTables(static_cast<uint8_t>(salonNo))) {
+        for (const stTakuListInfo& t : m_tables.GetList(static_cast<uint8_t>(salonNo))) {
             const stWBNSVC_SALON* salon = m_config.salons.Find(t.salonNo);
             if (!salon || !CSvcSalons::MayEnter(*salon, s.detail)) continue;
             if (table == SVCMSG_SALON_ALL ? t.state == 0 : t.takuNo == table) {
@@ -207,10 +206,116 @@ EResult CSvcMessages::EnterRoom(CSvcSession& s, const std::shared_ptr<CSvcConnec
         ans.speed = 1;
         SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
         return EResult::Done;
+    } else if (const std::shared_ptr<CSvcTable> table = m_tables.Find(req.salonNo, req.takuNo)) {
+        // A second entry from the table itself moves the member to the end (or, in a game,
+        // takes his seat back): he does not leave it first.
+        const bool same = s.inRoom && s.salon == req.salonNo && s.table == req.takuNo;
+        const std::string keyword(req.key, strnlen(req.key, sizeof(req.key)));
+        stWBNSVC_TAKUMEMBER_DETAIL detail = s.detail;
+        switch (table->Join(conn, detail, keyword, &ans)) {
+            case CSvcTable::EJoin::Joined:
+                if (!same) LeaveRoom(s, conn->GetId());
+                s.salon = req.salonNo;
+                s.table = req.takuNo;
+                s.inRoom = true;
+                SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
+                return EResult::Done;
+            case CSvcTable::EJoin::NoTable:
+                refusal = ESvcText::NoTable;
+                break;
+            case CSvcTable::EJoin::Full:
+                refusal = ESvcText::TableFull;
+                break;
+            case CSvcTable::EJoin::Playing:
+                refusal = ESvcText::TablePlaying;
+                break;
+        }
     }
+    ans = SSvcJoinGameAns{};
     ans.result = 1;
     SvcMsg_SetText(ans.message, CSvcTexts::Get(refusal));
     SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
+    return EResult::Done;
+}
+
+EResult CSvcMessages::OpenTable(CSvcSession& s, const SSvcMsgRecord& rec, CCmnData* out) {
+    SSvcOpenGameReq req;
+    if (!SvcMsg_Decode(rec.data, rec.len, &req)) return EResult::Malformed;
+    SSvcResultMsgAns ans{};
+    ans.result = 1;
+    ESvcText refusal = ESvcText::NoNewTable;
+    const stWBNSVC_SALON* salon = m_config.salons.Find(req.salonNo);
+    if (!salon) {
+        refusal = ESvcText::NoSalon;
+    } else if (!CSvcSalons::MayEnter(*salon, s.detail)) {
+        refusal = ESvcText::SalonRefused;
+    } else {
+        // The salon fixes what it decides for its tables.
+        CSvcTable::SSettings settings;
+        settings.kind = req.setting[0];
+        settings.hideHands = (salon->flags & SVCMSG_SALON_FLAG_WATCH_FUSE) || req.setting[1] != 0 ? 1 : 0;
+        settings.watchMode = (salon->flags & SVCMSG_SALON_FLAG_WATCH_RELAY) ? 2
+                             : req.setting[2] <= 2                          ? req.setting[2]
+                                                                            : 0;
+        settings.timeKind =
+            (salon->flags & SVCMSG_SALON_FLAG_TIME_KIND) && req.setting[3] <= 2 ? req.setting[3] : 1;
+        settings.text = std::string(SvcMsg_GetText(req.text));
+        const std::string keyword(req.key, strnlen(req.key, sizeof(req.key)));
+        switch (m_tables.Open(*salon, req.takuNo, settings, keyword)) {
+            case CSvcTables::EOpen::Opened:
+                ans.result = 0;
+                break;
+            case CSvcTables::EOpen::Taken:
+                refusal = ESvcText::TableTaken;
+                break;
+            case CSvcTables::EOpen::BadNumber:
+                refusal = ESvcText::TableNumber;
+                break;
+            case CSvcTables::EOpen::NoKeyword:
+                refusal = ESvcText::NoKeyword;
+                break;
+        }
+    }
+    if (ans.result != 0) SvcMsg_SetText(ans.message, CSvcTexts::Get(refusal));
+    SvcMsg_AddMessage(SVCMSG_ANS_OPEN_GAME, ans, out);
+    return EResult::Done;
+}
+
+EResult CSvcMessages::WatchTable(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn,
+                                 const SSvcMsgRecord& rec, CCmnData* out) {
+    SSvcWatchGameReq req;
+    if (!SvcMsg_Decode(rec.data, rec.len, &req)) return EResult::Malformed;
+    SSvcWatchGameAns ans;
+    ESvcText refusal = ESvcText::NoTable;
+    const stWBNSVC_SALON* salon = m_config.salons.Find(req.salonNo);
+    if (!salon) {
+        refusal = ESvcText::NoSalon;
+    } else if (!CSvcSalons::MayEnter(*salon, s.detail)) {
+        refusal = ESvcText::SalonRefused;
+    } else if (salon->flags & SVCMSG_SALON_FLAG_NO_WATCH) {
+        refusal = ESvcText::NoWatch;
+    } else if (const std::shared_ptr<CSvcTable> table = m_tables.Find(req.salonNo, req.takuNo)) {
+        const bool same = s.inRoom && s.salon == req.salonNo && s.table == req.takuNo;
+        switch (table->Watch(conn, ToMember(s.detail), &ans)) {
+            case CSvcTable::EWatch::Watching:
+                if (!same) LeaveRoom(s, conn->GetId());
+                s.salon = req.salonNo;
+                s.table = req.takuNo;
+                s.inRoom = true;
+                SvcMsg_AddMessage(SVCMSG_ANS_WATCH_GAME, ans, out);
+                return EResult::Done;
+            case CSvcTable::EWatch::NoTable:
+                refusal = ESvcText::NoTable;
+                break;
+            case CSvcTable::EWatch::NotPlaying:
+                refusal = ESvcText::NotPlaying;
+                break;
+        }
+    }
+    ans = SSvcWatchGameAns{};
+    ans.result = 1;
+    SvcMsg_SetText(ans.message, CSvcTexts::Get(refusal));
+    SvcMsg_AddMessage(SVCMSG_ANS_WATCH_GAME, ans, out);
     return EResult::Done;
 }
 
@@ -220,6 +325,7 @@ EResult CSvcMessages::RoomMessage(CSvcSession& s, const std::shared_ptr<CSvcConn
     if (!SvcMsg_Decode(rec.data, rec.len, &msg)) return EResult::Malformed;
     // Only the room the client is in; a message for another is late or forged, and dropped.
     if (!s.inRoom || msg.salonNo != s.salon || msg.takuNo != s.table) return EResult::Done;
+    if (s.table != 0) return TableMessage(s, conn, msg);
     switch (msg.code) {
         case ROOMMSG_CHAT: {
             SSvcRoomChat line;
@@ -232,9 +338,38 @@ EResult CSvcMessages::RoomMessage(CSvcSession& s, const std::shared_ptr<CSvcConn
             return EResult::Done;
         }
         default:
-            // Start votes and game data belong to tables with games.
+            // Start votes and game data belong to tables.
             return EResult::Done;
     }
+}
+
+EResult CSvcMessages::TableMessage(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn,
+                                   const SSvcRoomMsg& msg) {
+    const std::shared_ptr<CSvcTable> table = m_tables.Find(s.salon, s.table);
+    if (!table) return EResult::Done;
+    // At a table a message that does not fit is dropped and counted, never passed on: the game
+    // and the others go on whatever one client sends.
+    switch (msg.code) {
+        case ROOMMSG_CHAT: {
+            SSvcRoomChat line;
+            if (!SvcMsg_Decode(msg.data.data(), static_cast<int>(msg.data.size()), &line)) break;
+            line.userNo = s.userNo;
+            SvcMsg_SetText(line.handleName, s.handleSjis);
+            table->Chat(conn->GetId(), line);
+            return EResult::Done;
+        }
+        case ROOMMSG_START_OK:
+            table->Vote(s.userNo, conn->GetId());
+            return EResult::Done;
+        case ROOMMSG_GAME_DATA:
+            // The table counts what it drops.
+            table->GameData(conn->GetId(), msg.data.data(), static_cast<int>(msg.data.size()));
+            return EResult::Done;
+        default:
+            break;
+    }
+    m_tables.CountDropped();
+    return EResult::Done;
 }
 
 // ---- requests answered from the storage ----
@@ -269,8 +404,8 @@ EResult CSvcMessages::TakuInfo(const SSvcMsgRecord& rec, CCmnData* out) {
     ans.server = ThisServer();
     ans.taku.salonNo = req.salonNo;
     ans.taku.takuNo = req.takuNo;
-    for (const stTakuListInfo& t : m_rooms.GetTables(req.salonNo)) {
-        if (t.takuNo == req.takuNo) ans.taku = t;
+    if (req.takuNo != 0) {
+        if (const auto table = m_tables.Find(req.salonNo, req.takuNo)) ans.taku = table->GetInfo();
     }
     for (int i = 0; i < 4; ++i) {
         CPlayerInfo::ClearDetail(&ans.detail[i]);

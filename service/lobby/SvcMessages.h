@@ -6,12 +6,14 @@
 #include "CmnData.h"
 #include "PlayerInfo.h"
 #include "SvcMsgReader.h"
+#include "SvcMsgRoom.h"
 #include "SvcServiceConfig.h"
 
 class CSvcConnection;
 class CSvcRooms;
 class CSvcSession;
 class CSvcStorage;
+class CSvcTables;
 
 // The requests of the mahjong service (the service message records a client sends) and their
 // answers. Each request is decoded by the one decoder of its form; a request that does not
@@ -29,7 +31,7 @@ public:
         stWBNSVC_TAKUMEMBER_DETAIL detail{};
     };
 
-    CSvcMessages(CSvcStorage& storage, const SSvcServiceConfig& config, CSvcRooms& rooms);
+    CSvcMessages(CSvcStorage& storage, const SSvcServiceConfig& config, CSvcRooms& rooms, CSvcTables& tables);
 
     // Whether a request works on the storage (then HandleStored, on a worker) or only on the
     // service's memory (HandleMemory, on the connection's strand).
@@ -54,6 +56,10 @@ private:
     EResult RoomServer(CSvcSession& s, const SSvcMsgRecord& rec, CCmnData* out);
     EResult EnterRoom(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn, const SSvcMsgRecord& rec,
                       CCmnData* out);
+    EResult OpenTable(CSvcSession& s, const SSvcMsgRecord& rec, CCmnData* out);
+    EResult WatchTable(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn, const SSvcMsgRecord& rec,
+                       CCmnData* out);
+    EResult TableMessage(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn, const SSvcRoomMsg& msg);
     EResult RoomMessage(CSvcSession& s, const std::shared_ptr<CSvcConnection>& conn,
                         const SSvcMsgRecord& rec);
     EResult TakuInfo(const SSvcMsgRecord& rec, CCmnData* out);
@@ -67,4 +73,5 @@ private:
     CSvcStorage& m_storage;
     const SSvcServiceConfig& m_config;
     CSvcRooms& m_rooms;
+    CSvcTables& m_tables;
 };

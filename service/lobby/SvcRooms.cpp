@@ -90,8 +90,3 @@ bool CSvcRooms::IsMember(uint8_t salon, uint8_t table, uint64_t connId) const {
     return std::any_of(it->second.members.begin(), it->second.members.end(),
                        [&](const SMember& m) { return m.conn->GetId() == connId; });
 }
-
-std::vector<stTakuListInfo> CSvcRooms::GetTables(uint8_t salon) const {
-    // Tables join the rooms when games are hosted; until then every salon has none.
-    return {};
-}

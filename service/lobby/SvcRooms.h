@@ -12,8 +12,8 @@
 
 class CSvcConnection;
 
-// The rooms of the service: the lobby of every salon (table 0) and its tables, each with its
-// members in the order they came. Room messages (members in and out, chat lines) go to the
+// The lobbies of the service (table 0 of every salon; the tables are CSvcTables'), each with
+// its members in the order they came. Room messages (members in and out, chat lines) go to the
 // members' connections as service data. Any thread may call any operation.
 class CSvcRooms {
 public:
@@ -32,10 +32,6 @@ public:
     int Chat(uint8_t salon, uint8_t table, const SSvcRoomChat& line, uint64_t senderConnId);
     // Whether that connection is a member of the room.
     bool IsMember(uint8_t salon, uint8_t table, uint64_t connId) const;
-
-    // The tables of a salon (all salons for 255), as the table list shows them; none until
-    // tables are opened.
-    std::vector<stTakuListInfo> GetTables(uint8_t salon) const;
 
 private:
     struct SMember {

@@ -35,7 +35,8 @@ CSvcService::CSvcService(CSvcStorage& storage, CSvcWorkPool& loginPool, CSvcWork
       m_storagePool(storagePool),
       m_config(config),
       m_accounts(storage, config.hashCost),
-      m_messages(storage, config, m_rooms) {}
+      m_tables(storage, CSvcTables::SConfig{config.fast, config.logDir, config.reentryHost, 2}),
+      m_messages(storage, config, m_rooms, m_tables) {}
 
 CSvcService::~CSvcService() = default;
 

@@ -13,6 +13,7 @@
 #include "SvcMessages.h"
 #include "SvcRooms.h"
 #include "SvcServiceConfig.h"
+#include "SvcTables.h"
 #include "SvcTexts.h"
 #include "UsrProtocol.h"
 
@@ -42,6 +43,7 @@ public:
     // Users logged in now.
     size_t GetUserCount() const;
     CSvcRooms& GetRooms() { return m_rooms; }
+    CSvcTables& GetTables() { return m_tables; }
 
 private:
     using Conn = std::shared_ptr<CSvcConnection>;
@@ -78,6 +80,7 @@ private:
     CSvcAccounts m_accounts;
     CSvcLoginThrottle m_throttle;
     CSvcRooms m_rooms;
+    CSvcTables m_tables;
     CSvcMessages m_messages;
 
     // Who is logged in where: a second log-in of a user replaces the first connection.

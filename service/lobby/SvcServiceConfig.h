@@ -15,6 +15,8 @@ struct SSvcServiceConfig {
     std::string notice;            // the text every client shows after logging in, Shift-JIS
     uint32_t keepAliveMs = 15000;  // as the connection limits keep it
     bool fast = false;             // no pacing at any table
+    std::string logDir;            // where the games' logs are written; empty: none
+    std::string reentryHost;       // the host the re-entry records name (empty: "localhost")
     SSvcHashCost hashCost = SSvcHashCost::Interactive();
     int maxRecordsPerForm = 16;  // service message records in one form from a client
     int maxMemberQuery = 100;    // user numbers in one member details request

@@ -52,6 +52,20 @@ const char* Utf8(ESvcText text) {
             return "顔画像がありません。";
         case ESvcText::NoNewTable:
             return "現在、新しい卓は開けません。";
+        case ESvcText::TableTaken:
+            return "その卓は既に開かれています。";
+        case ESvcText::TableNumber:
+            return "卓番号が正しくありません。";
+        case ESvcText::NoKeyword:
+            return "合言葉を入力して下さい。";
+        case ESvcText::TableFull:
+            return "この卓は満員です。";
+        case ESvcText::TablePlaying:
+            return "この卓は対局中です。";
+        case ESvcText::NoWatch:
+            return "このサロンでは観戦できません。";
+        case ESvcText::NotPlaying:
+            return "この卓は対局していません。";
     }
     return "";
 }
@@ -59,7 +73,7 @@ const char* Utf8(ESvcText text) {
 }  // namespace
 
 const std::string& CSvcTexts::Get(ESvcText text) {
-    constexpr size_t kCount = static_cast<size_t>(ESvcText::NoNewTable) + 1;
+    constexpr size_t kCount = static_cast<size_t>(ESvcText::NotPlaying) + 1;
     // Converted once, on first use, by whichever thread comes first.
     static const std::array<std::string, kCount> texts = [] {
         std::array<std::string, kCount> t;

@@ -28,6 +28,13 @@ enum class ESvcText {
     NotOwn,          // a request for another user
     NoFace,          // the user has no picture
     NoNewTable,      // no new tables can be opened
+    TableTaken,      // the table is open already
+    TableNumber,     // a table number outside 1-254
+    NoKeyword,       // a keyword table without a keyword
+    TableFull,       // four members sit at the table
+    TablePlaying,    // the table plays a game the user has no seat in
+    NoWatch,         // the salon does not allow watching
+    NotPlaying,      // watching a table that plays no game
 };
 
 class CSvcTexts {

@@ -143,7 +143,11 @@ protected:
         EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_ROOM_SERVER, &rec));
         const auto server = Decoded<SSvcRoomServerAns>(rec);
         EXPECT_EQ(server.result, 0);
-        EXPECT_EQ(server.takuNo, 0);
+        // A salon asked for by number names its lowest free table (for an opener); the lobby
+        // is table 0 whatever it says.
+        if (salon != SVCMSG_SALON_ALL) {
+            EXPECT_EQ(server.takuNo, 1);
+        }
         // This server: an empty address.
         EXPECT_EQ(server.server.host[0], 0);
 

@@ -1,0 +1,497 @@
+// Tables and their games in the service in the process (real TLS on 127.0.0.1, SQLite in a
+// temporary directory, no pacing): members open, join, vote and play East-only games with the
+// engine's computer player on their own game links, as the real client does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "CmnSjis.h"
+#include "SvcAccounts.h"
+#include "SvcLog.h"
+#include "SvcMsg.h"
+#include "SvcService.h"
+#include "SvcStorage.h"
+#include "SvcTexts.h"
+#include "SvcTlsServer.h"
+#include "SvcWorkPool.h"
+#include "TestPki.h"
+#include "TestTableClient.h"
+#include "TgmPacket.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Member = std::unique_ptr<CTestTableClient>;
+
+constexpr uint8_t kEastOnly = 5;  // the built-in salon of rule kind 4
+constexpr uint8_t kTimed = 6;     // the same rules, the time kind chosen per table
+constexpr uint8_t kNoVote = 7;    // the same rules without the start-OK vote
+
+const char* kSalons =
+    "5 | 4 | 雀荘ルール（東風戦） | 東風 | 0 | 1 | 0 | 0\n"
+    "6 | 4 | 東風（時間選択） | 東風時 | 8 | 1\n"
+    "7 | 4 | 東風（投票なし） | 東風投 | 256 | 1\n";
+
+template <class T>
+Bytes Record(int32_t code, const T& msg) {
+    CCmnData d;
+    SvcMsg_AddMessage(code, msg, &d);
+    return Bytes(d.Data(), d.Data() + d.Size());
+}
+
+Bytes Room(uint8_t salon, uint8_t table, uint16_t code, const Bytes& data = {}) {
+    CCmnData d;
+    SvcMsg_AddRoomMessage(salon, table, code, data.empty() ? nullptr : data.data(),
+                          static_cast<int>(data.size()), &d);
+    return Bytes(d.Data(), d.Data() + d.Size());
+}
+
+template <class T>
+T Decoded(const Bytes& b) {
+    T out{};
+    EXPECT_TRUE(SvcMsg_Decode(b.data(), static_cast<int>(b.size()), &out));
+    return out;
+}
+
+std::string Text(const char* field, size_t n) {
+    return std::string(SvcMsg_GetText(field, n));
+}
+
+class SvcTableGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {});
+        char name[] = "/tmp/svctable-XXXXXX";
+        m_dir = mkdtemp(name);
+        SSvcStatus st;
+        m_storage = CSvcStorage::Open("sqlite:" + m_dir + "/db.sqlite", &st);
+        ASSERT_TRUE(m_storage) << st.message;
+        m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
+        m_config.hashCost = SSvcHashCost::Minimum();
+        m_config.fast = true;
+        m_config.logDir = m_dir + "/logs";
+        std::string error;
+        ASSERT_TRUE(CSvcSalons::Parse(kSalons, &m_config.salons, &error)) << error;
+    }
+
+    void TearDown() override {
+        m_members.clear();
+        if (m_server) m_server->Stop();
+        if (m_loginPool) m_loginPool->Stop();
+        if (m_storagePool) m_storagePool->Stop();
+        m_server.reset();
+        m_service.reset();
+        m_accounts.reset();
+        m_storage.reset();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+        CSvcLog::SetSink({});
+    }
+
+    void Start() {
+        m_loginPool = std::make_unique<CSvcWorkPool>(2);
+        m_storagePool = std::make_unique<CSvcWorkPool>(2);
+        m_service = std::make_unique<CSvcService>(*m_storage, *m_loginPool, *m_storagePool, m_config);
+        m_server = std::make_unique<CSvcTlsServer>(*m_service);
+        SSvcServerConfig config;
+        config.tls = CTestPki::ServerTLS();
+        // A game without pacing answers far faster than a person: the rate limit of wbn-svcd
+        // --fast.
+        CSvcTables::RelaxForFastGames(&config.limits);
+        std::string error;
+        ASSERT_TRUE(m_server->Start(config, &error)) << error;
+    }
+
+    // A user logged in and in the service.
+    CTestTableClient& Login(const std::string& id) {
+        if (!m_userNo.count(id)) {
+            std::istringstream in("pw\n");
+            int32_t userNo = 0;
+            const SSvcStatus st = m_accounts->AddUser(id, "h" + id, in, &userNo);
+            EXPECT_TRUE(st) << st.message;
+            m_userNo[id] = userNo;
+        }
+        auto c = std::make_unique<CTestTableClient>(m_server->GetPort(), CTestPki::ClientTLS());
+        EXPECT_TRUE(c->Login(id, "pw"));
+        EXPECT_TRUE(c->LoginService({}));
+        m_members.push_back(std::move(c));
+        return *m_members.back();
+    }
+
+    SSvcResultMsgAns Open(CTestTableClient& c, uint8_t salon, uint8_t table, uint8_t kind = 0,
+                          const std::string& keyword = "", uint8_t hide = 0, uint8_t watch = 0,
+                          uint8_t time = 2) {
+        SSvcOpenGameReq req{};
+        req.salonNo = salon;
+        req.takuNo = table;
+        req.setting[0] = kind;
+        req.setting[1] = hide;
+        req.setting[2] = watch;
+        req.setting[3] = time;
+        SvcMsg_SetText(req.text, "test");
+        SvcMsg_SetText(req.key, keyword);
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_OPEN_GAME, req)));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_OPEN_GAME, &b));
+        return Decoded<SSvcResultMsgAns>(b);
+    }
+
+    SSvcJoinGameAns Join(CTestTableClient& c, uint8_t salon, uint8_t table, const std::string& keyword = "",
+                         uint8_t reentry = 0) {
+        SSvcJoinGameReq req{};
+        req.salonNo = salon;
+        req.takuNo = table;
+        req.reentry = reentry;
+        CPlayerInfo::ClearDetail(&req.detail);
+        SvcMsg_SetText(req.key, keyword);
+        c.SetTable(salon, table);
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_JOIN_GAME, req)));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_JOIN_GAME, &b));
+        return Decoded<SSvcJoinGameAns>(b);
+    }
+
+    SSvcWatchGameAns Watch(CTestTableClient& c, uint8_t salon, uint8_t table) {
+        SSvcWatchGameReq req{};
+        req.salonNo = salon;
+        req.takuNo = table;
+        CPlayerInfo::ClearDetail(&req.detail);
+        c.SetTable(salon, table);
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_WATCH_GAME, req)));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_WATCH_GAME, &b));
+        return Decoded<SSvcWatchGameAns>(b);
+    }
+
+    std::vector<stTakuListInfo> List(CTestTableClient& c, uint8_t salon) {
+        SSvcTakuListReq req{};
+        req.salonNo = salon;
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_TAKU_LIST, req)));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_TAKU_LIST, &b));
+        return Decoded<SSvcTakuList>(b).taku;
+    }
+
+    stWBNSVC_REENTRY Reentry(CTestTableClient& c) {
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_REENTRY, SSvcUserReq{c.GetUserNo()})));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_REENTRY, &b));
+        return Decoded<stWBNSVC_REENTRY>(b);
+    }
+
+    stWBNSVC_REPORT Report(CTestTableClient& c) {
+        SSvcReportReq req{};
+        req.userNo = c.GetUserNo();
+        EXPECT_TRUE(c.Send(Record(SVCMSG_REQ_REPORT, req)));
+        Bytes b;
+        EXPECT_TRUE(c.WaitRecord(SVCMSG_ANS_REPORT, &b));
+        return Decoded<stWBNSVC_REPORT>(b);
+    }
+
+    // Waits for room message 51 and checks it against the member's own view of the game.
+    SSvcRoomGameResult Result(CTestTableClient& c, int entry) {
+        Bytes b;
+        EXPECT_TRUE(c.WaitRoom(ROOMMSG_GAME_RESULT, &b, 60000));
+        const auto result = Decoded<SSvcRoomGameResult>(b);
+        EXPECT_EQ(result.userNo, c.GetUserNo());
+        EXPECT_EQ(result.detail.userNo, c.GetUserNo());
+        // The text names the rank and the final points of the server's game: the member's
+        // client mirrored the same.
+        const std::vector<int> points = c.GetPoints();
+        if (entry >= 1 && points.size() == 4) {
+            const std::string expected = "対局終了　" + std::to_string(result.report.rank) + "位　" +
+                                         std::to_string(points[entry - 1]) + "点";
+            EXPECT_EQ(CmnSjisToUtf8(Text(result.text, sizeof(result.text))).value_or("?"), expected);
+            int better = 0;
+            for (int p : points)
+                better += p > points[entry - 1] ? 1 : 0;
+            EXPECT_GT(result.report.rank, better);
+        }
+        return result;
+    }
+
+    std::vector<fs::path> Logs() const {
+        std::vector<fs::path> logs;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(m_dir + "/logs", ec))
+            logs.push_back(e.path());
+        return logs;
+    }
+
+    // Every member joins the table (already open) and votes; all hear of the start.
+    void JoinAndStart(const std::vector<CTestTableClient*>& m, uint8_t salon, uint8_t table) {
+        for (CTestTableClient* c : m)
+            ASSERT_EQ(Join(*c, salon, table).result, 0);
+        for (CTestTableClient* c : m)
+            ASSERT_TRUE(c->Send(Room(salon, table, ROOMMSG_START_OK)));
+        Bytes b;
+        for (CTestTableClient* c : m)
+            ASSERT_TRUE(c->WaitRoom(ROOMMSG_GAME_ENTRY, &b));
+    }
+
+    // A framework packet as a client would send it.
+    static Bytes Packet(uint8_t type, uint8_t entry, const Bytes& payload = {}) {
+        CCmnData d;
+        const STgmPacketHeader head = CTgmPacket::MakeHeader(type, entry, TGM_TARGET_SERVER, 0, 0);
+        if (type == TGM_PKT_ENTRY) {
+            CTgmPacket::BuildEntry(&d, head, payload);
+        } else {
+            CTgmPacket::Build(&d, head, payload);
+        }
+        return Bytes(d.Data(), d.Data() + d.Size());
+    }
+
+    uint64_t Dropped() { return m_service->GetTables().GetDropped(); }
+
+    std::string m_dir;
+    std::unique_ptr<CSvcStorage> m_storage;
+    std::unique_ptr<CSvcAccounts> m_accounts;
+    SSvcServiceConfig m_config;
+    std::unique_ptr<CSvcWorkPool> m_loginPool;
+    std::unique_ptr<CSvcWorkPool> m_storagePool;
+    std::unique_ptr<CSvcService> m_service;
+    std::unique_ptr<CSvcTlsServer> m_server;
+    std::map<std::string, int32_t> m_userNo;
+    std::vector<Member> m_members;
+};
+
+TEST_F(SvcTableGameTest, FourMembersOpenJoinVoteAndPlayAGameToItsEnd) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+
+    // The opener learns a free number from request 31, opens it and joins it like the others.
+    ASSERT_TRUE(
+        m[0]->Send(Record(SVCMSG_REQ_ROOM_SERVER, SSvcRoomServerReq{m[0]->GetUserNo(), kEastOnly, 0, 0})));
+    Bytes b;
+    ASSERT_TRUE(m[0]->WaitRecord(SVCMSG_ANS_ROOM_SERVER, &b));
+    const auto where = Decoded<SSvcRoomServerAns>(b);
+    ASSERT_EQ(where.result, 0);
+    const uint8_t table = where.takuNo;
+    ASSERT_EQ(table, 1);
+    ASSERT_EQ(Open(*m[0], kEastOnly, table).result, 0);
+    EXPECT_EQ(Open(*m[1], kEastOnly, table).result, 1) << "a table is opened once";
+
+    for (size_t i = 0; i < m.size(); ++i) {
+        const SSvcJoinGameAns ans = Join(*m[i], kEastOnly, table);
+        ASSERT_EQ(ans.result, 0) << i;
+        EXPECT_EQ(ans.entry, 0);
+        ASSERT_EQ(ans.member.size(), i + 1);
+        EXPECT_EQ(ans.member.back().userNo, m[i]->GetUserNo()) << "the newcomer comes last";
+    }
+    // A fifth finds the table full.
+    CTestTableClient& late = Login("e");
+    const SSvcJoinGameAns full = Join(late, kEastOnly, table);
+    EXPECT_EQ(full.result, 1);
+    EXPECT_EQ(Text(full.message, sizeof(full.message)), CSvcTexts::Get(ESvcText::TableFull));
+
+    std::vector<stTakuListInfo> list = List(late, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].state, 0);
+    EXPECT_EQ(list[0].memberCount, 4);
+    EXPECT_EQ(list[0].timeKind, 1) << "without the salon's flag 8 the time kind is 10 s";
+
+    // Three votes are announced; the fourth starts the game.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m[i]->Send(Room(kEastOnly, table, ROOMMSG_START_OK)));
+    for (int i = 0; i < 3; ++i) {
+        do {
+            ASSERT_TRUE(m[3]->WaitRoom(ROOMMSG_START_OK_LIST, &b));
+        } while (Decoded<SSvcUserList>(b).userNo.size() < static_cast<size_t>(i + 1));
+    }
+    ASSERT_TRUE(m[3]->Send(Room(kEastOnly, table, ROOMMSG_START_OK)));
+    for (size_t i = 0; i < m.size(); ++i) {
+        ASSERT_TRUE(m[i]->WaitRoom(ROOMMSG_GAME_ENTRY, &b)) << i;
+        const auto order = Decoded<SSvcUserList>(b);
+        ASSERT_EQ(order.userNo.size(), 4u);
+        EXPECT_EQ(order.userNo[i], m[i]->GetUserNo()) << "entry order is arrival order";
+    }
+    for (size_t i = 0; i < m.size(); ++i)
+        ASSERT_TRUE(m[i]->WaitGameEnd()) << i;
+    const std::vector<int> points = m[0]->GetPoints();
+    for (size_t i = 1; i < m.size(); ++i)
+        EXPECT_EQ(m[i]->GetPoints(), points) << i;
+    for (size_t i = 0; i < m.size(); ++i) {
+        const SSvcRoomGameResult result = Result(*m[i], static_cast<int>(i) + 1);
+        // Stored before it was announced: the statistics already count the game.
+        const stWBNSVC_REPORT report = Report(*m[i]);
+        EXPECT_EQ(report.games, 1);
+        EXPECT_EQ(report.point, result.report.score) << i;
+        EXPECT_EQ(Reentry(*m[i]).status, 1) << "nothing left to re-enter";
+    }
+
+    // The table recruits again with its members, and the log is there and sound.
+    list = List(late, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].state, 0);
+    EXPECT_EQ(list[0].memberCount, 4);
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(
+        std::system((std::string(WBN_LOG_TOOL) + " verify " + logs[0].string() + " >/dev/null").c_str()), 0);
+}
+
+TEST_F(SvcTableGameTest, TwoMembersPlayWithTwoComputerSeats) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    ASSERT_EQ(Open(a, kEastOnly, 3).result, 0);
+    ASSERT_EQ(Join(a, kEastOnly, 3).result, 0);
+    ASSERT_EQ(Join(b, kEastOnly, 3).result, 0);
+    ASSERT_TRUE(a.Send(Room(kEastOnly, 3, ROOMMSG_START_OK)));
+    ASSERT_TRUE(b.Send(Room(kEastOnly, 3, ROOMMSG_START_OK)));
+    Bytes bytes;
+    ASSERT_TRUE(a.WaitRoom(ROOMMSG_GAME_ENTRY, &bytes));
+    EXPECT_EQ(Decoded<SSvcUserList>(bytes).userNo,
+              (std::vector<int32_t>{a.GetUserNo(), b.GetUserNo(), 0, 0}));
+    ASSERT_TRUE(a.WaitGameEnd());
+    ASSERT_TRUE(b.WaitGameEnd());
+    EXPECT_EQ(a.GetPoints(), b.GetPoints());
+    Result(a, 1);
+    Result(b, 2);
+    EXPECT_EQ(Report(a).games, 1);
+    EXPECT_EQ(Report(b).games, 1);
+    // The computer seats are not listed with the table.
+    const std::vector<stTakuListInfo> list = List(a, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].memberCount, 2);
+}
+
+TEST_F(SvcTableGameTest, AKeywordTableAdmitsTheRightKeywordAndRefusesLikeNoTable) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    SSvcResultMsgAns opened = Open(a, kEastOnly, 2, 3, "  ");
+    EXPECT_EQ(opened.result, 1);
+    EXPECT_EQ(Text(opened.message, sizeof(opened.message)), CSvcTexts::Get(ESvcText::NoKeyword));
+    ASSERT_EQ(Open(a, kEastOnly, 2, 3, "himitsu").result, 0);
+    ASSERT_EQ(Join(a, kEastOnly, 2, "himitsu").result, 0);
+
+    const SSvcJoinGameAns wrong = Join(b, kEastOnly, 2, "himitsv");
+    const SSvcJoinGameAns none = Join(b, kEastOnly, 9, "himitsu");
+    EXPECT_EQ(wrong.result, 1);
+    EXPECT_EQ(none.result, 1);
+    EXPECT_EQ(Text(wrong.message, sizeof(wrong.message)), CSvcTexts::Get(ESvcText::NoTable));
+    EXPECT_EQ(Text(none.message, sizeof(none.message)), Text(wrong.message, sizeof(wrong.message)));
+    const SSvcJoinGameAns right = Join(b, kEastOnly, 2, "himitsu");
+    ASSERT_EQ(right.result, 0);
+    EXPECT_EQ(right.settingA, 3);
+    ASSERT_EQ(right.member.size(), 2u);
+    // The member already there hears of the newcomer.
+    Bytes bytes;
+    ASSERT_TRUE(a.WaitRoom(ROOMMSG_INOUT, &bytes));
+    const auto inout = Decoded<SSvcRoomInOut>(bytes);
+    ASSERT_EQ(inout.enter.size(), 1u);
+    EXPECT_EQ(inout.enter[0].userNo, b.GetUserNo());
+
+    const std::vector<stTakuListInfo> list = List(b, kEastOnly);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].kind, 3);
+
+    // The last member leaving a recruiting table closes it.
+    ASSERT_EQ(Join(a, kEastOnly, 0).result, 0);
+    ASSERT_EQ(Join(b, kEastOnly, 0).result, 0);
+    EXPECT_TRUE(List(b, kEastOnly).empty());
+}
+
+TEST_F(SvcTableGameTest, ASalonWithoutTheVoteStartsAtFourMembers) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+    ASSERT_EQ(Open(*m[0], kNoVote, 1).result, 0);
+    for (CTestTableClient* c : m)
+        ASSERT_EQ(Join(*c, kNoVote, 1).result, 0);
+    Bytes bytes;
+    for (CTestTableClient* c : m)
+        ASSERT_TRUE(c->WaitRoom(ROOMMSG_GAME_ENTRY, &bytes));
+    for (CTestTableClient* c : m)
+        ASSERT_TRUE(c->WaitGameEnd());
+    for (size_t i = 0; i < m.size(); ++i)
+        Result(*m[i], static_cast<int>(i) + 1);
+}
+
+TEST_F(SvcTableGameTest, AMemberWhoDropsComesBackAndASpectatorJoinsWhileBadPacketsAreDropped) {
+    Start();
+    std::vector<CTestTableClient*> m;
+    for (const char* id : {"a", "b", "c", "d"})
+        m.push_back(&Login(id));
+    ASSERT_EQ(Open(*m[0], kTimed, 1).result, 0);
+    // b goes quiet in the first hand: the game waits for him (5 s at most) while a leaves and
+    // comes back and a spectator joins.
+    m[1]->PauseAfter(40);
+    JoinAndStart(m, kTimed, 1);
+    for (int i = 0; i < 400 && m[1]->GetPacketCount() <= 40; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(m[1]->GetPacketCount(), 40u);
+    const std::vector<stTakuListInfo> playing = List(*m[2], kTimed);
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0].state, 1) << "East 1";
+    EXPECT_EQ(playing[0].timeKind, 2);
+
+    const int32_t aNo = m[0]->GetUserNo();
+    m[0]->Logout();
+    m[0]->DropLink();
+    Bytes bytes;
+    do {
+        ASSERT_TRUE(m[2]->WaitRoom(ROOMMSG_INOUT, &bytes));
+    } while (Decoded<SSvcRoomInOut>(bytes).leave.empty());
+    EXPECT_EQ(Decoded<SSvcRoomInOut>(bytes).leave, std::vector<int32_t>{aNo});
+
+    CTestTableClient& back = Login("a");
+    const stWBNSVC_REENTRY where = Reentry(back);
+    EXPECT_EQ(where.status, 0);
+    EXPECT_EQ(where.salonNo, kTimed);
+    EXPECT_EQ(where.takuNo, 1);
+    EXPECT_EQ(where.entry, 1);
+    const SSvcJoinGameAns seat = Join(back, kTimed, 1, "", 1);
+    ASSERT_EQ(seat.result, 0);
+    ASSERT_EQ(seat.entry, 1);
+    back.StartLink(seat.entry);
+
+    CTestTableClient& spectator = Login("e");
+    const SSvcWatchGameAns watch = Watch(spectator, kTimed, 1);
+    ASSERT_EQ(watch.result, 0);
+    EXPECT_EQ(watch.entry, SVCMSG_ENTRY_WATCHER);
+    EXPECT_EQ(watch.watchMode, 2) << "hands shown to spectators";
+    spectator.StartLink(SVCMSG_ENTRY_WATCHER);
+    // A member cannot join a game he holds no seat in.
+    CTestTableClient& outsider = Login("f");
+    const SSvcJoinGameAns refused = Join(outsider, kTimed, 1);
+    EXPECT_EQ(refused.result, 1);
+    EXPECT_EQ(Text(refused.message, sizeof(refused.message)), CSvcTexts::Get(ESvcText::TablePlaying));
+
+    // Dropped without effect: a spectator's packet (here one that would take seat 2), a packet
+    // of c's connection claiming d's seat, a room message that does not decode and a game
+    // packet that is not a whole packet.
+    const uint64_t before = Dropped();
+    ASSERT_TRUE(spectator.Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, Packet(TGM_PKT_ENTRY, 2))));
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, Packet(TGM_PKT_ENTRY, 4))));
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_CHAT, Bytes{1, 2, 3})));
+    Bytes cut = Packet(TGM_PKT_PASS, 3);
+    cut.pop_back();
+    ASSERT_TRUE(m[2]->Send(Room(kTimed, 1, ROOMMSG_GAME_DATA, cut)));
+    for (int i = 0; i < 500 && Dropped() < before + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Dropped(), before + 4);
+
+    m[1]->Resume();
+    std::vector<CTestTableClient*> players{&back, m[1], m[2], m[3], &spectator};
+    for (CTestTableClient* c : players)
+        ASSERT_TRUE(c->WaitGameEnd());
+    const std::vector<int> points = m[2]->GetPoints();
+    for (CTestTableClient* c : players)
+        EXPECT_EQ(c->GetPoints(), points);
+    Result(back, 1);
+    for (int i = 1; i < 4; ++i)
+        Result(*m[static_cast<size_t>(i)], i + 1);
+}
+
+}  // namespace
