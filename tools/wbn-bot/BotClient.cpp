@@ -18,6 +18,9 @@ constexpr unsigned kServiceFlags = 0x1000000;
 constexpr int kOpenAttempts = 5;
 // How often a spectator asks whether the table it waits for plays yet.
 constexpr auto kWatchPoll = std::chrono::milliseconds(200);
+// Below the service's 40 messages a second, with room for chat lines and requests between.
+constexpr int kSendPerSecond = 30;
+constexpr int kSendBurst = 30;
 
 // Service texts are Shift-JIS; errors are shown in UTF-8.
 std::string FromSjis(std::string_view sjis) {
@@ -40,7 +43,8 @@ const char* const kFarewell = "ありがとうございました";
 
 }  // namespace
 
-CBotClient::CBotClient(const SSettings& settings) : m_settings(settings) {}
+CBotClient::CBotClient(const SSettings& settings)
+    : m_settings(settings), m_pacer(kSendPerSecond, kSendBurst) {}
 
 CBotClient::~CBotClient() {
     // No delivery runs once Logout has returned, so the link can go.
@@ -222,7 +226,7 @@ bool CBotClient::Request(int32_t code, const void* data, int len, int32_t answer
         m_answered = false;
         m_answer.clear();
     }
-    if (!SendServiceData(record.Data(), record.Size())) {
+    if (!Send(record)) {
         {
             const std::lock_guard<std::mutex> guard(m_lock);
             m_awaited = 0;
@@ -454,7 +458,12 @@ bool CBotClient::SendRoom(uint16_t code, const void* data, int len) {
     if (!SvcMsg_AddRoomMessage(static_cast<uint8_t>(salon), static_cast<uint8_t>(table), code, data, len,
                                &out))
         return false;
-    return SendServiceData(out.Data(), out.Size());
+    return Send(out);
+}
+
+bool CBotClient::Send(const CCmnData& records) {
+    m_pacer.Wait();
+    return SendServiceData(records.Data(), records.Size());
 }
 
 bool CBotClient::SendChatLine(const std::string& utf8) {

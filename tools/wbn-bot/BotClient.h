@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BotGameObserver.h"
+#include "BotSendPacer.h"
 #include "PlayerInfo.h"
 #include "ZELUsrCltIF.h"
 
@@ -111,6 +112,8 @@ private:
     bool Request(int32_t code, const void* data, int len, int32_t answer, std::vector<uint8_t>* out,
                  const char* kind);
     bool SendRoom(uint16_t code, const void* data, int len);
+    // Every message to the service goes through here, at the pace the service allows.
+    bool Send(const CCmnData& records);
     bool SendChatLine(const std::string& utf8);
     void HandleRecord(int32_t code, const uint8_t* data, int len);
     void HandleRoom(const uint8_t* data, int len);
@@ -123,6 +126,7 @@ private:
     std::string Describe(const char* what) const;
 
     const SSettings m_settings;
+    CBotSendPacer m_pacer;
     stWBNSVC_TAKUMEMBER_DETAIL m_detail{};  // own details, sent with joins and game entries
     int32_t m_requirement = 0;              // of the salon, for request 31
 

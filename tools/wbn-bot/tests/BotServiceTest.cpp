@@ -61,6 +61,12 @@ protected:
 
     void TearDown() override {
         StopService();
+        // What the service said helps to tell a bot's fault from the service's.
+        if (HasFailure()) {
+            const std::lock_guard<std::mutex> lock(m_logMutex);
+            for (const std::string& line : m_log)
+                std::fprintf(stderr, "service: %s\n", line.c_str());
+        }
         m_accounts.reset();
         m_storage.reset();
         std::error_code ec;
