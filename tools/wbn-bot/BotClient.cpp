@@ -152,6 +152,7 @@ bool CBotClient::Login() {
 
     // The first message asks what the desktop client asks: own details, salons, re-entry, face.
     const int32_t userNo = GetUserNo();
+    m_loggedUserNo = userNo;
     CCmnData first;
     SSvcUserList self;
     self.userNo = {userNo};

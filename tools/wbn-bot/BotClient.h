@@ -88,6 +88,8 @@ public:
     void AddError(const std::string& kind, const std::string& message);
 
     const SSettings& GetSettings() const { return m_settings; }
+    // The user number of the last log-in (kept after logging out; 0 before).
+    int32_t GetLoggedUserNo() const { return m_loggedUserNo.load(); }
     int GetHands() const { return m_hands.load(); }
     int GetGamesDone() const { return m_gamesDone.load(); }
     int GetChatSent() const { return m_chatSent.load(); }
@@ -148,6 +150,7 @@ private:
     // The game link lives on the delivery thread (and goes in the destructor after Logout).
     std::unique_ptr<CBotGameLink> m_link;
 
+    std::atomic<int32_t> m_loggedUserNo{0};
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_hands{0};
     std::atomic<int> m_gamesDone{0};

@@ -186,7 +186,7 @@ void CBotRunner::Summarise() {
     m_games.clear();
     std::map<int32_t, std::string> ids;
     for (const auto& c : m_clients) {
-        if (c->GetUserNo() != 0) ids[c->GetUserNo()] = c->GetSettings().id;
+        if (c->GetLoggedUserNo() != 0) ids[c->GetLoggedUserNo()] = c->GetSettings().id;
     }
     auto sameScores = [](const SGame& g, const CBotClient::SGame& b) {
         for (const SSeat& s : g.seats) {

@@ -261,6 +261,10 @@ TEST_F(BotServiceTest, FourBotsPlayAnEastOnlyGameWhileASpectatorWatches) {
     for (const auto& s : game.seats) {
         seated.push_back(s.userNo);
         sum += s.score;
+        // Named by the bot that sat there (the summary is made after they logged out).
+        const auto at = std::find(users, users + 4, s.userNo);
+        ASSERT_NE(at, users + 4);
+        EXPECT_EQ(s.id, "bot" + std::to_string(at - users + 1));
     }
     std::sort(seated.begin(), seated.end());
     EXPECT_EQ(seated, std::vector<int32_t>(users, users + 4));
