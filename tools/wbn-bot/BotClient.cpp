@@ -695,7 +695,16 @@ void CBotClient::OnHandEnd() {
 }
 
 void CBotClient::OnGameEnd(const int32_t pointByEntry[4], bool complete) {
-    bool watching = false;
+    // Who sat where, as the spectator's client knows it. Read before taking the lock: the client
+    // control's lock is held around sends, which take this bot's lock.
+    int32_t seated[4] = {};
+    const bool watching = m_link && m_link->GetEntry() == SVCMSG_ENTRY_WATCHER;
+    if (watching && m_link->GetClient()) {
+        for (int e = 1; e <= 4; ++e) {
+            const stWBNSVC_TAKUMEMBER_DETAIL* info = m_link->GetClient()->GetMemberInfo(e);
+            seated[e - 1] = info ? info->userNo : 0;
+        }
+    }
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         if (!m_inGame || m_games.empty()) return;
@@ -703,15 +712,9 @@ void CBotClient::OnGameEnd(const int32_t pointByEntry[4], bool complete) {
         game.ended = true;
         game.complete = complete;
         std::copy(pointByEntry, pointByEntry + 4, game.pointByEntry);
-        watching = m_entry == SVCMSG_ENTRY_WATCHER;
         if (watching) {
             // A spectator gets no result of its own: the game end is the end.
-            if (m_link && m_link->GetClient()) {
-                for (int e = 1; e <= 4; ++e) {
-                    const stWBNSVC_TAKUMEMBER_DETAIL* info = m_link->GetClient()->GetMemberInfo(e);
-                    game.userByEntry[e - 1] = info ? info->userNo : 0;
-                }
-            }
+            std::copy(seated, seated + 4, game.userByEntry);
             m_inGame = false;
             ++m_gamesDone;
         }
