@@ -209,7 +209,7 @@ Running the service:
   --io-threads N         threads serving the connections (default 2)
   --work-threads N       threads for log-ins and database work (default 2; every log-in
                          check takes 64 MiB for a moment)
-  --fast                 no pacing at any table (tests, load runs)
+  --fast                 no pacing at any table and no message rate limit (tests, bots)
 
   SIGINT or SIGTERM stops the service cleanly (exit status 0).
 

@@ -219,6 +219,8 @@ EResult CSvcMessages::EnterRoom(CSvcSession& s, const std::shared_ptr<CSvcConnec
                 s.table = req.takuNo;
                 s.inRoom = true;
                 SvcMsg_AddMessage(SVCMSG_ANS_JOIN_GAME, ans, out);
+                // After this answer has gone out on the strand.
+                conn->Post([table] { table->StartIfDue(); });
                 return EResult::Done;
             case CSvcTable::EJoin::NoTable:
                 refusal = ESvcText::NoTable;
@@ -273,6 +275,9 @@ EResult CSvcMessages::OpenTable(CSvcSession& s, const SSvcMsgRecord& rec, CCmnDa
                 break;
             case CSvcTables::EOpen::NoKeyword:
                 refusal = ESvcText::NoKeyword;
+                break;
+            case CSvcTables::EOpen::Stopping:
+                refusal = ESvcText::NoNewTable;
                 break;
         }
     }

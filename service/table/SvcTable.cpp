@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
+#include "CmnSjis.h"
 #include "NetFrame.h"
 #include "SvcConnection.h"
 #include "SvcGameHost.h"
@@ -25,17 +27,10 @@ int64_t NowMs() {
         .count();
 }
 
+// The text of a member's result: his rank and final points, in Shift-JIS.
 std::string ResultText(int rank, int point) {
-    // Shift-JIS of "対局終了　" and "位　" and "点", written out so the table needs no converter.
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%d", rank);
-    std::string text = "\x91\xce\x8b\xc7\x8f\x49\x97\xb9\x81\x40";
-    text += buf;
-    text += "\x88\xca\x81\x40";
-    std::snprintf(buf, sizeof(buf), "%d", point);
-    text += buf;
-    text += "\x93\x5f";
-    return text;
+    const std::string utf8 = "対局終了　" + std::to_string(rank) + "位　" + std::to_string(point) + "点";
+    return CmnUtf8ToSjis(utf8).value_or(std::string());
 }
 
 }  // namespace
@@ -170,12 +165,15 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
         if (m.conn && m.member.userNo != member.userNo) ans->member.push_back(m.member);
     }
     ans->member.push_back(member);
+    return EJoin::Joined;
+}
 
-    if (!m_game && (m_salon.flags & SVCMSG_SALON_FLAG_NO_START_OK) &&
+void CSvcTable::StartIfDue() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_game && !m_closed && (m_salon.flags & SVCMSG_SALON_FLAG_NO_START_OK) &&
         m_members.size() >= static_cast<size_t>(SVCMSG_TAKU_MEMBER_MAX)) {
         StartGame();
     }
-    return EJoin::Joined;
 }
 
 CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member,

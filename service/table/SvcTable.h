@@ -70,9 +70,13 @@ public:
     bool CheckKeyword(const std::string& keyword) const;
 
     // A member joins (recruiting) or comes back to his seat (playing). On Joined the answer's
-    // settings, entry and members are filled; the others hear of him.
+    // settings, entry and members are filled; the others hear of him. In a salon without the
+    // start vote the fourth member starts the game, but only with StartIfDue, which the caller
+    // runs once the newcomer's answer is on its way: his client reads the room's messages only
+    // after it.
     EJoin Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DETAIL& detail, const std::string& keyword,
                SSvcJoinGameAns* ans);
+    void StartIfDue();
     EWatch Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& member, SSvcWatchGameAns* ans);
     // The user leaves from that connection. True when the table is left empty without a game.
     bool Leave(int32_t userNo, uint64_t connId, int64_t nowMs);

@@ -75,7 +75,7 @@ CSvcTables::EOpen CSvcTables::Open(const stWBNSVC_SALON& salon, uint8_t table,
     if (settings.kind == 3 && AllBlank(keyword)) return EOpen::NoKeyword;
     const int64_t now = NowMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_shutdown) return EOpen::Taken;
+    if (m_shutdown) return EOpen::Stopping;
     Sweep(now);
     const Key key{salon.salonNo, table};
     if (m_tables.count(key)) return EOpen::Taken;

@@ -26,7 +26,7 @@ public:
         std::string reentryHost;  // the host re-entry records name
         int threads = 2;          // the games' work pool
     };
-    enum class EOpen { Opened, Taken, BadNumber, NoKeyword };
+    enum class EOpen { Opened, Taken, BadNumber, NoKeyword, Stopping };
 
     CSvcTables(CSvcStorage& storage, const SConfig& config);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -249,6 +250,26 @@ protected:
 
     uint64_t Dropped() { return m_service->GetTables().GetDropped(); }
 
+    static bool Say(CTestTableClient& c, uint8_t salon, uint8_t table, const std::string& text) {
+        SSvcRoomChat line{};
+        SvcMsg_SetText(line.text, text);
+        CCmnData d;
+        SvcMsg_Encode(line, &d);
+        return c.Send(Room(salon, table, ROOMMSG_CHAT, Bytes(d.Data(), d.Data() + d.Size())));
+    }
+
+    // Waits for a chat line with that text; the lines before it go to before.
+    static bool WaitChat(CTestTableClient& c, const std::string& text,
+                         std::vector<std::string>* before = nullptr) {
+        Bytes bytes;
+        while (c.WaitRoom(ROOMMSG_CHAT, &bytes)) {
+            const std::string line = Text(Decoded<SSvcRoomChat>(bytes).text, 81);
+            if (line == text) return true;
+            if (before) before->push_back(line);
+        }
+        return false;
+    }
+
     std::string m_dir;
     std::unique_ptr<CSvcStorage> m_storage;
     std::unique_ptr<CSvcAccounts> m_accounts;
@@ -492,6 +513,105 @@ TEST_F(SvcTableGameTest, AMemberWhoDropsComesBackAndASpectatorJoinsWhileBadPacke
     Result(back, 1);
     for (int i = 1; i < 4; ++i)
         Result(*m[static_cast<size_t>(i)], i + 1);
+}
+
+TEST_F(SvcTableGameTest, SpectatorsChatWithTheMembersOrApartAsTheTableSays) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    CTestTableClient& e = Login("e");
+    CTestTableClient& f = Login("f");
+    struct SCase {
+        uint8_t watchMode;
+        bool together;
+    };
+    uint8_t table = 1;
+    for (const SCase c : {SCase{0, true}, SCase{1, false}}) {
+        SCOPED_TRACE(c.watchMode);
+        ASSERT_EQ(Open(a, kEastOnly, table, 0, "", 0, c.watchMode).result, 0);
+        // b goes quiet early: the game waits while the others talk.
+        b.PauseAfter(30);
+        JoinAndStart({&a, &b}, kEastOnly, table);
+        for (int i = 0; i < 500 && b.GetPacketCount() <= 30; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(Watch(e, kEastOnly, table).result, 0);
+        ASSERT_EQ(Watch(f, kEastOnly, table).result, 0);
+
+        // The table's details list its two members.
+        SSvcRoomReq req{kEastOnly, table};
+        ASSERT_TRUE(e.Send(Record(SVCMSG_REQ_TAKU_INFO, req)));
+        Bytes bytes;
+        ASSERT_TRUE(e.WaitRecord(SVCMSG_ANS_TAKU_INFO, &bytes));
+        const auto info = Decoded<SSvcTakuInfoAns>(bytes);
+        EXPECT_EQ(info.taku.memberCount, 2);
+        EXPECT_EQ(info.taku.watchCount, 2);
+        EXPECT_EQ(info.taku.setting[0], c.watchMode);
+        EXPECT_EQ(info.detail[0].userNo, a.GetUserNo());
+        EXPECT_EQ(info.detail[1].userNo, b.GetUserNo());
+
+        for (CTestTableClient* c : {&a, &b, &e, &f})
+            c->TakeRecords(SVCMSG_ROOM);
+        // A line is passed on within one call to all it goes to: once its first hearer has it,
+        // a later line of anybody reaches each hearer after it.
+        std::vector<std::string> heardByB, heardByF;
+        ASSERT_TRUE(Say(a, kEastOnly, table, "member"));
+        ASSERT_TRUE(WaitChat(b, "member", &heardByB));
+        ASSERT_TRUE(Say(e, kEastOnly, table, "spectator"));
+        ASSERT_TRUE(WaitChat(f, "spectator", &heardByF));
+        ASSERT_TRUE(Say(a, kEastOnly, table, "end"));
+        ASSERT_TRUE(Say(e, kEastOnly, table, "end"));
+        EXPECT_TRUE(WaitChat(b, "end", &heardByB));
+        EXPECT_TRUE(WaitChat(f, "end", &heardByF));
+        if (c.together) {
+            EXPECT_TRUE(std::find(heardByB.begin(), heardByB.end(), "spectator") != heardByB.end());
+            EXPECT_TRUE(std::find(heardByF.begin(), heardByF.end(), "member") != heardByF.end());
+        } else {
+            EXPECT_TRUE(heardByB.empty()) << "a member heard " << heardByB.front();
+            EXPECT_TRUE(heardByF.empty()) << "a spectator heard " << heardByF.front();
+        }
+        b.Resume();
+        ASSERT_TRUE(a.WaitGameEnd());
+        ASSERT_TRUE(b.WaitGameEnd());
+        ++table;
+    }
+}
+
+TEST_F(SvcTableGameTest, AGameStoppedWithTheServiceKeepsItsLogAndStoresNothing) {
+    Start();
+    CTestTableClient& a = Login("a");
+    CTestTableClient& b = Login("b");
+    const int32_t aNo = a.GetUserNo();
+    const int32_t bNo = b.GetUserNo();
+    ASSERT_EQ(Open(a, kEastOnly, 1).result, 0);
+    // b goes quiet at the first hand's end: the game waits there while the service stops.
+    b.PauseAtType(TGM_PKT_STAGE_END);
+    JoinAndStart({&a, &b}, kEastOnly, 1);
+    for (int i = 0; i < 1000 && b.TakeGamePackets().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    size_t seen = 0;
+    for (int i = 0; i < 1000 && seen == 0; ++i) {
+        for (const Bytes& p : a.TakeGamePackets())
+            seen += p.size() > 0 && p[0] == TGM_PKT_STAGE_END ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(seen, 0u);
+    SSvcReentry where;
+    ASSERT_TRUE(m_storage->GetReentry(aNo, &where));
+
+    m_members.clear();
+    m_server->Stop();
+    m_service.reset();
+
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(
+        std::system((std::string(WBN_LOG_TOOL) + " verify " + logs[0].string() + " >/dev/null").c_str()), 0);
+    for (int32_t userNo : {aNo, bNo}) {
+        stWBNSVC_REPORT report{};
+        ASSERT_TRUE(m_storage->GetReport(userNo, 0, 0, nullptr, &report));
+        EXPECT_EQ(report.games, 0);
+        EXPECT_EQ(m_storage->GetReentry(userNo, &where).error, SVC_ERR_NOT_FOUND);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ void PutBe32(std::vector<uint8_t>* out, uint32_t v) {
 }
 
 constexpr int32_t kRoomRecord = 201;
+constexpr int32_t kJoinAnswer = 112;
+constexpr int32_t kWatchAnswer = 122;
 constexpr uint16_t kRoomEntry = 41;
 constexpr uint16_t kRoomGame = 99;
 
@@ -129,8 +131,10 @@ public:
     uint8_t salon = 0;
     uint8_t table = 0;
     bool autoPlay = true;
+    bool ready = false;  // the entry answer of the room arrived
     size_t packetCount = 0;
     size_t pauseAfter = SIZE_MAX;
+    int pauseType = -1;
     std::vector<Bytes> held;
 
     std::recursive_mutex linkLock;  // the link, its client and channel
@@ -148,7 +152,17 @@ protected:
             if (len < 0 || len > size - pos - 8) break;
             const uint8_t* p = data + pos + 8;
             pos += 8 + len;
+            if ((code == kJoinAnswer || code == kWatchAnswer) && len >= 4 && Be32(p) == 0) {
+                const std::lock_guard<std::mutex> g(lock);
+                ready = true;
+            }
             if (code == kRoomRecord && len >= 4) {
+                {
+                    // As the real client: room messages before the room's entry answer are
+                    // dropped.
+                    const std::lock_guard<std::mutex> g(lock);
+                    if (!ready) continue;
+                }
                 const uint16_t room = static_cast<uint16_t>(p[2] << 8 | p[3]);
                 if (room == kRoomGame) {
                     const std::lock_guard<std::recursive_mutex> guard(linkLock);
@@ -156,6 +170,7 @@ protected:
                     {
                         const std::lock_guard<std::mutex> g(lock);
                         gamePackets.emplace_back(p + 4, p + len);
+                        if (len > 4 && p[4] == pauseType && pauseAfter == SIZE_MAX) pauseAfter = packetCount;
                         hold = ++packetCount > pauseAfter;
                         if (hold) held.emplace_back(p + 4, p + len);
                         arrived.notify_all();
@@ -223,6 +238,7 @@ void CTestTableClient::SetTable(uint8_t salon, uint8_t table) {
     const std::lock_guard<std::mutex> guard(m->lock);
     m->salon = salon;
     m->table = table;
+    m->ready = false;
 }
 
 void CTestTableClient::SetAutoPlay(bool on) {
@@ -257,6 +273,11 @@ void CTestTableClient::PauseAfter(size_t packets) {
     m->pauseAfter = m->packetCount + packets;
 }
 
+void CTestTableClient::PauseAtType(uint8_t type) {
+    const std::lock_guard<std::mutex> guard(m->lock);
+    m->pauseType = type;
+}
+
 void CTestTableClient::Resume() {
     // Under the link's lock, which the delivery holds too: nothing overtakes what was held.
     const std::lock_guard<std::recursive_mutex> link(m->linkLock);
@@ -264,6 +285,7 @@ void CTestTableClient::Resume() {
     {
         const std::lock_guard<std::mutex> guard(m->lock);
         m->pauseAfter = SIZE_MAX;
+        m->pauseType = -1;
         held.swap(m->held);
     }
     for (const Bytes& packet : held) {

@@ -27,7 +27,8 @@ public:
     void Logout();
     int32_t GetUserNo() const;
 
-    // The table the game link belongs to; room messages of other rooms are not the link's.
+    // The room the client is entering (before its request): like the real client, it drops the
+    // room messages that come before the room's entry answer (112 or 122 with result 0).
     void SetTable(uint8_t salon, uint8_t table);
     // Plays the seat of room message 41 by itself (the default), or leaves it to the test.
     void SetAutoPlay(bool on);
@@ -38,6 +39,8 @@ public:
     // From the given number of game packets on, the link gets none (its seat goes quiet and the
     // game waits for it); Resume hands it what was held back, in order, and the rest as before.
     void PauseAfter(size_t packets);
+    // The same from the first game packet of that framework type on (that packet included).
+    void PauseAtType(uint8_t type);
     void Resume();
     // Game packets received so far.
     size_t GetPacketCount();

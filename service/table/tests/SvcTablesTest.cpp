@@ -6,6 +6,7 @@
 
 #include "SvcStorage.h"
 #include "SvcTables.h"
+#include "SvcWorkPool.h"
 
 namespace {
 
@@ -77,6 +78,21 @@ TEST_F(SvcTablesTest, KeywordTablesWantAKeywordAndKnowOnlyItsHash) {
     CSvcTable::SSettings open;
     ASSERT_EQ(m_tables->Open(Salon(1), 2, open, "ignored"), CSvcTables::EOpen::Opened);
     EXPECT_TRUE(m_tables->Find(1, 2)->CheckKeyword("anything"));
+}
+
+TEST_F(SvcTablesTest, ATableNobodyJoinedClosesAfterAMinute) {
+    SSvcTableEnv env;
+    CSvcWorkPool pool(1);
+    env.storage = m_storage.get();
+    env.gamePool = &pool;
+    auto table = std::make_shared<CSvcTable>(env, Salon(1), 1, CSvcTable::SSettings{}, "", 1000);
+    EXPECT_FALSE(table->CloseIfIdle(1000 + CSvcTable::kIdleCloseMs - 1));
+    EXPECT_TRUE(table->CloseIfIdle(1000 + CSvcTable::kIdleCloseMs));
+    // Closed, it takes nobody in.
+    SSvcJoinGameAns ans;
+    stWBNSVC_TAKUMEMBER_DETAIL detail{};
+    detail.userNo = 1;
+    EXPECT_EQ(table->Join(nullptr, detail, "", &ans), CSvcTable::EJoin::NoTable);
 }
 
 }  // namespace
