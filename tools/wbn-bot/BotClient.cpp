@@ -18,9 +18,10 @@ constexpr unsigned kServiceFlags = 0x1000000;
 constexpr int kOpenAttempts = 5;
 // How often a spectator asks whether the table it waits for plays yet.
 constexpr auto kWatchPoll = std::chrono::milliseconds(200);
-// Below the service's 40 messages a second, with room for chat lines and requests between.
-constexpr int kSendPerSecond = 30;
-constexpr int kSendBurst = 30;
+// Within the service's 40 messages a second and 200 at once: a bot that keeps to a smaller
+// bucket never empties the service's.
+constexpr int kSendPerSecond = 35;
+constexpr int kSendBurst = 100;
 
 // Service texts are Shift-JIS; errors are shown in UTF-8.
 std::string FromSjis(std::string_view sjis) {

@@ -44,6 +44,8 @@ protected:
         ASSERT_TRUE(m_storage) << st.message;
         m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
         m_config.hashCost = SSvcHashCost::Minimum();
+        // No pacing at the tables; unlike `wbn-svcd --fast`, the message rate limit of every
+        // connection stays as it is by default: the bots keep under it.
         m_config.fast = true;
         // Salon 1 plays the East-only parlour rule (kind 4), open to everybody; salon 2 allows
         // no watching.
