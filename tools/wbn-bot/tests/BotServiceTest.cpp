@@ -231,6 +231,20 @@ TEST_F(BotServiceTest, LostConnectionIsReportedAndTheBotStops) {
     bot.Leave();
 }
 
+TEST_F(BotServiceTest, AUserWithoutAHandleNameTakesItsId) {
+    std::istringstream in("pw\n");
+    int32_t userNo = 0;
+    ASSERT_TRUE(m_accounts->AddUser("fresh", "", in, &userNo));
+    Start();
+    CBotClient bot(Settings("fresh"));
+    ASSERT_TRUE(bot.Login()) << (bot.GetErrors().empty() ? "" : bot.GetErrors()[0].message);
+    EXPECT_EQ(bot.GetHandle(), "fresh");
+    EXPECT_EQ(bot.GetLoggedUserNo(), userNo);
+    ASSERT_TRUE(bot.JoinLobby());
+    bot.Leave();
+    EXPECT_TRUE(bot.GetErrors().empty());
+}
+
 // ---- games -------------------------------------------------------------------------------------
 
 TEST_F(BotServiceTest, FourBotsPlayAnEastOnlyGameWhileASpectatorWatches) {
