@@ -482,9 +482,9 @@ bool CBotClient::SendChatLine(const std::string& utf8) {
 
 // ---- the delivery thread -----------------------------------------------------------------------
 
-void CBotClient::OnDisconnect(int error) {
+void CBotClient::OnDisconnect(int) {
+    // The error is GetLastErrorCode, which Describe reads.
     m_lost = true;
-    (void)error;  // GetLastErrorCode, which Describe reads
     Fail("connection", Describe("the connection to the service was lost"));
 }
 
