@@ -336,6 +336,31 @@ TEST_F(BotServiceTest, TwoBotsPlayTwoGamesWithComputerPlayersAndLeave) {
     EXPECT_EQ(run.GetGames()[1].ordinal, 2);
 }
 
+TEST_F(BotServiceTest, EightBotsMeetInTwoGroupsAtTwoTables) {
+    for (int i = 1; i <= 8; ++i)
+        AddUser("oct" + std::to_string(i));
+    Start();
+    // Both openers may be told that table 1 is free; the one who loses the race to open it
+    // asks again and opens table 2.
+    CBotRunner run(Options("--user oct --clients 8 --fast"), "pw");
+    ASSERT_EQ(run.Run(nullptr), 0) << Errors(run);
+    ASSERT_EQ(run.GetGames().size(), 2u);
+    std::vector<int> tables;
+    std::vector<std::string> ids;
+    for (const auto& g : run.GetGames()) {
+        tables.push_back(g.table);
+        EXPECT_EQ(g.seenBy, 4);
+        for (const auto& s : g.seats)
+            ids.push_back(s.id);
+    }
+    std::sort(tables.begin(), tables.end());
+    EXPECT_EQ(tables, (std::vector<int>{1, 2}));
+    // Every bot sat at one of them, none at both.
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"oct1", "oct2", "oct3", "oct4", "oct5", "oct6", "oct7", "oct8"}));
+}
+
 TEST_F(BotServiceTest, SpectatorGivesUpOnATableThatNeverPlays) {
     AddUser("peek");
     Start();
