@@ -22,6 +22,8 @@ constexpr auto kWatchPoll = std::chrono::milliseconds(200);
 // bucket never empties the service's.
 constexpr int kSendPerSecond = 35;
 constexpr int kSendBurst = 100;
+// Room messages kept while an entry answer is awaited (a table's worth of packets and more).
+constexpr size_t kEarlyMax = 4096;
 
 // Service texts are Shift-JIS; errors are shown in UTF-8.
 std::string FromSjis(std::string_view sjis) {
@@ -227,6 +229,7 @@ bool CBotClient::Request(int32_t code, const void* data, int len, int32_t answer
         m_awaited = answer;
         m_answered = false;
         m_answer.clear();
+        m_early.clear();
     }
     if (!Send(record)) {
         {
@@ -531,7 +534,11 @@ void CBotClient::HandleEntryAnswer(int32_t code, const uint8_t* data, int len) {
         ok = SvcMsg_Decode(data, len, &j);
         ans = j;
     }
-    if (!ok || ans.result != 0) return;
+    if (!ok || ans.result != 0) {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_early.clear();
+        return;
+    }
     DropLink();
     int entry = 0;
     {
@@ -558,6 +565,14 @@ void CBotClient::HandleEntryAnswer(int32_t code, const uint8_t* data, int len) {
     }
     m_changed.notify_all();
     if (entry != 0) MakeLink(entry);
+    // What came for this room ahead of the answer, in the order it came.
+    std::vector<std::vector<uint8_t>> early;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        early.swap(m_early);
+    }
+    for (const auto& msg : early)
+        HandleRoom(msg.data(), static_cast<int>(msg.size()));
 }
 
 void CBotClient::HandleRoom(const uint8_t* data, int len) {
@@ -565,6 +580,14 @@ void CBotClient::HandleRoom(const uint8_t* data, int len) {
     if (!SvcMsg_Decode(data, len, &msg)) return;
     {
         const std::lock_guard<std::mutex> guard(m_lock);
+        const bool entering = (m_awaited == SVCMSG_ANS_JOIN_GAME || m_awaited == SVCMSG_ANS_WATCH_GAME) &&
+                              !m_answered && msg.salonNo == m_askSalon && msg.takuNo == m_askTable;
+        if (entering && (msg.salonNo != m_salon || msg.takuNo != m_table)) {
+            // The service may tell of the table (a newcomer after this bot, the start) before
+            // its answer to this bot's own entry: kept until the answer has set the room up.
+            if (m_early.size() < kEarlyMax) m_early.emplace_back(data, data + len);
+            return;
+        }
         if (msg.salonNo != m_salon || msg.takuNo != m_table || m_salon == 0) return;
     }
     const int size = static_cast<int>(msg.data.size());

@@ -138,10 +138,11 @@ private:
     int32_t m_awaited = 0;  // the answer code the controlling thread waits for, 0 none
     bool m_answered = false;
     std::vector<uint8_t> m_answer;
-    int m_askSalon = 0, m_askTable = 0;  // the room a join or watch asks for
-    int m_salon = 0, m_table = 0;        // the room the bot is in (table 0: a lobby)
-    int m_entry = 0;                     // own entry in the running game
-    std::vector<int32_t> m_members;      // of the room, in the order they came
+    int m_askSalon = 0, m_askTable = 0;         // the room a join or watch asks for
+    std::vector<std::vector<uint8_t>> m_early;  // its room messages that came before the answer
+    int m_salon = 0, m_table = 0;               // the room the bot is in (table 0: a lobby)
+    int m_entry = 0;                            // own entry in the running game
+    std::vector<int32_t> m_members;             // of the room, in the order they came
     std::vector<SGame> m_games;
     bool m_inGame = false;  // m_games.back() is running
     std::vector<SError> m_errors;
