@@ -5,8 +5,8 @@
 #include "ZELNet_ClientChannel.h"
 #include "ZELTGM_ClientCtrl.h"
 
-CZELTGM_ClientMgr::CZELTGM_ClientMgr(CZELTGM_BaseClient* client)
-    : m_ctrl(std::make_unique<CZELTGM_ClientCtrl>(client, nullptr, 1)) {}
+CZELTGM_ClientMgr::CZELTGM_ClientMgr(CZELTGM_BaseClient* client, int wait)
+    : m_ctrl(std::make_unique<CZELTGM_ClientCtrl>(client, nullptr, wait)) {}
 
 CZELTGM_ClientMgr::~CZELTGM_ClientMgr() {
     {

@@ -13,9 +13,10 @@ class CZELTGM_ClientCtrl;
 // owns the channel it is given.
 class CZELTGM_ClientMgr {
 public:
-    // A client control for client, paced in real time, without a channel yet. The client is not
-    // owned and must outlive the manager.
-    explicit CZELTGM_ClientMgr(CZELTGM_BaseClient* client);
+    // A client control for client without a channel yet, paced in real time (wait 1) or handing
+    // every packet over at once (wait 0: a client nobody watches, such as a headless player).
+    // The client is not owned and must outlive the manager.
+    explicit CZELTGM_ClientMgr(CZELTGM_BaseClient* client, int wait = 1);
     // The channel first, so no packet can reach the control while it goes, then the control. A
     // packet being handed over when the channel goes is finished first (at most one pacing wait).
     // Must not be called from inside the client's operations.
