@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <cmath>
 #include <cstdio>
 
 CJsonWriter& CJsonWriter::BeginObject() {
@@ -45,6 +46,18 @@ CJsonWriter& CJsonWriter::Value(std::string_view text) {
 CJsonWriter& CJsonWriter::Value(int64_t number) {
     BeforeValue();
     m_out += std::to_string(number);
+    return *this;
+}
+
+CJsonWriter& CJsonWriter::Value(double number) {
+    BeforeValue();
+    if (!std::isfinite(number)) {
+        m_out += "null";
+        return *this;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", number);
+    m_out += text;
     return *this;
 }
 

@@ -21,6 +21,8 @@ public:
     CJsonWriter& Value(int64_t number);
     CJsonWriter& Value(int number) { return Value(static_cast<int64_t>(number)); }
     CJsonWriter& Value(bool flag);
+    // Three decimals; a value that is not finite is written as null.
+    CJsonWriter& Value(double number);
     CJsonWriter& Null();
     // An array of numbers in one go.
     CJsonWriter& Numbers(const int* values, int count);

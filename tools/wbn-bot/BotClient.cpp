@@ -504,6 +504,17 @@ void CBotClient::HandleRecord(int32_t code, const uint8_t* data, int len) {
         HandleRoom(data, len);
         return;
     }
+    if (code == SVCMSG_SENT_AT) {
+        // The game packet before it has been handled: its delay ends now.
+        SSvcSentAt sent;
+        if (!SvcMsg_Decode(data, len, &sent)) return;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const int64_t delay =
+            std::chrono::duration_cast<std::chrono::microseconds>(now).count() - sent.micros;
+        const std::lock_guard<std::mutex> guard(m_delayLock);
+        if (m_delays.size() < kMaxDelays) m_delays.push_back(std::max<int64_t>(delay, 0));
+        return;
+    }
     bool awaited = false;
     {
         const std::lock_guard<std::mutex> guard(m_lock);
@@ -519,6 +530,11 @@ void CBotClient::HandleRecord(int32_t code, const uint8_t* data, int len) {
         m_answered = true;
     }
     m_changed.notify_all();
+}
+
+std::vector<int64_t> CBotClient::GetPacketDelays() const {
+    const std::lock_guard<std::mutex> guard(m_delayLock);
+    return m_delays;
 }
 
 void CBotClient::HandleEntryAnswer(int32_t code, const uint8_t* data, int len) {

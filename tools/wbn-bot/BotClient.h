@@ -95,6 +95,10 @@ public:
     int GetChatSent() const { return m_chatSent.load(); }
     int GetChatReceived() const { return m_chatReceived.load(); }
     bool IsLost() const { return m_lost.load(); }
+    // How long the game packets took from the game server to this bot, in microseconds, for a
+    // service started with --stamp-packets (empty otherwise). At most kMaxDelays are kept.
+    std::vector<int64_t> GetPacketDelays() const;
+    static constexpr size_t kMaxDelays = 1000000;
     std::vector<SGame> GetGames() const;
     std::vector<SError> GetErrors() const;
     int GetMemberCount() const;
@@ -157,4 +161,7 @@ private:
     std::atomic<int> m_gamesDone{0};
     std::atomic<int> m_chatSent{0};
     std::atomic<int> m_chatReceived{0};
+
+    mutable std::mutex m_delayLock;
+    std::vector<int64_t> m_delays;  // under m_delayLock
 };

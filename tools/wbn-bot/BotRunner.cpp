@@ -340,6 +340,22 @@ std::string CBotRunner::FormatJson() const {
         received += c->GetChatReceived();
     }
     w.Key("chat").BeginObject().Key("sent").Value(sent).Key("received").Value(received).EndObject();
+    // The delays of the game packets, when the service stamps them (--stamp-packets).
+    std::vector<int64_t> delays;
+    for (const auto& c : m_clients) {
+        const std::vector<int64_t> d = c->GetPacketDelays();
+        delays.insert(delays.end(), d.begin(), d.end());
+    }
+    if (!delays.empty()) {
+        std::sort(delays.begin(), delays.end());
+        const auto at = [&](double q) {
+            const auto i = static_cast<size_t>(q * static_cast<double>(delays.size() - 1) + 0.5);
+            return static_cast<double>(delays[i]) / 1000.0;
+        };
+        w.Key("packets").Value(static_cast<int>(delays.size()));
+        w.Key("p50_ms").Value(at(0.50)).Key("p95_ms").Value(at(0.95)).Key("p99_ms").Value(at(0.99));
+        w.Key("max_ms").Value(static_cast<double>(delays.back()) / 1000.0);
+    }
     w.Key("errors").BeginObject();
     for (const auto& [kind, count] : GetErrorCounts())
         w.Key(kind).Value(count);

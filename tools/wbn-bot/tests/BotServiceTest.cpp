@@ -15,6 +15,7 @@
 #include "BotClient.h"
 #include "BotRunner.h"
 #include "SvcAccounts.h"
+#include "SvcGameChannel.h"
 #include "SvcLog.h"
 #include "SvcService.h"
 #include "SvcStorage.h"
@@ -252,6 +253,8 @@ TEST_F(BotServiceTest, FourBotsPlayAnEastOnlyGameWhileASpectatorWatches) {
     for (int i = 0; i < 4; ++i)
         users[i] = AddUser("bot" + std::to_string(i + 1));
     const int32_t spy = AddUser("spy");
+    // Game packets carry the time they left the game server: the bots measure their delays.
+    CSvcGameChannel::SetStamping(true);
     Start();
 
     // The first bot opens the lowest free table, 1; the spectator waits for it to play.
@@ -315,6 +318,14 @@ TEST_F(BotServiceTest, FourBotsPlayAnEastOnlyGameWhileASpectatorWatches) {
     const std::string json = players.FormatJson();
     EXPECT_NE(json.find("\"games\":1"), std::string::npos) << json;
     EXPECT_NE(json.find("\"errors\":{}"), std::string::npos) << json;
+    CSvcGameChannel::SetStamping(false);
+    // Every game packet of the four players was stamped and measured.
+    size_t delays = 0;
+    for (const auto& c : players.GetClients())
+        delays += c->GetPacketDelays().size();
+    EXPECT_GT(delays, 100u);
+    for (const char* key : {"\"p50_ms\":", "\"p95_ms\":", "\"p99_ms\":", "\"max_ms\":"})
+        EXPECT_NE(json.find(key), std::string::npos) << key << json;
 }
 
 TEST_F(BotServiceTest, TwoBotsPlayTwoGamesWithComputerPlayersAndLeave) {
