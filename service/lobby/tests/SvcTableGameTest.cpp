@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <span>
 #include <sstream>
 #include <thread>
@@ -746,3 +747,42 @@ TEST_F(SvcTableGameTest, AGameStoppedWithTheServiceKeepsItsLogAndStoresNothing) 
 }
 
 }  // namespace
+
+// Members who join a table at the same moment must each learn of the other: from their own entry
+// answer, or from the room message that announces the other after it. (A client reads a
+// table's room messages only after its entry answer, so an announcement that overtook the
+// answer would be lost.)
+TEST_F(SvcTableGameTest, MembersJoiningAtOnceEachHearOfTheOthers) {
+    Start();
+    CTestTableClient& opener = Login("open");
+    std::vector<CTestTableClient*> joiners;
+    for (int i = 0; i < 3; ++i)
+        joiners.push_back(&Login("join" + std::to_string(i)));
+    for (uint8_t table = 1; table <= 40; ++table) {
+        ASSERT_EQ(Open(opener, kEastOnly, table).result, 0);
+        ASSERT_EQ(Join(opener, kEastOnly, table).result, 0);
+        std::vector<SSvcJoinGameAns> answers(joiners.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < joiners.size(); ++i)
+            threads.emplace_back([&, i] { answers[i] = Join(*joiners[i], kEastOnly, table); });
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t i = 0; i < joiners.size(); ++i) {
+            ASSERT_EQ(answers[i].result, 0);
+            std::set<int32_t> known;
+            for (const stWBNSVC_TAKUMEMBER& m : answers[i].member)
+                known.insert(m.userNo);
+            // Everybody who came after him was announced after his answer.
+            Bytes b;
+            while (known.size() < joiners.size() + 1 && joiners[i]->WaitRoom(ROOMMSG_INOUT, &b, 5000)) {
+                for (const stWBNSVC_TAKUMEMBER& m : Decoded<SSvcRoomInOut>(b).enter)
+                    known.insert(m.userNo);
+            }
+            EXPECT_EQ(known.size(), joiners.size() + 1) << "table " << int(table) << ", joiner " << i;
+        }
+        // Everybody back to the lobby: the table closes.
+        for (CTestTableClient* c : joiners)
+            ASSERT_EQ(Join(*c, kEastOnly, 0).result, 0);
+        ASSERT_EQ(Join(opener, kEastOnly, 0).result, 0);
+    }
+}
