@@ -150,16 +150,7 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
     }
     std::erase_if(m_spectators, [&](const SSpectator& s) { return s.member.userNo == member.userNo; });
 
-    ans->result = 0;
-    ans->settingA = m_settings.kind;
-    ans->watchMode = HidesHands() ? 1 : 2;
-    ans->settingB = m_settings.watchMode;
-    ans->entry = entry;
-    ans->speed = 1;
-    ans->member.clear();
-    for (const SMember& m : m_members) {
-        if (m.conn && m.member.userNo != member.userNo) ans->member.push_back(m.member);
-    }
+    FillAnswer(entry, member.userNo, ans);
     ans->member.push_back(member);
     if (answer) answer(*ans);
 
@@ -172,6 +163,19 @@ CSvcTable::EJoin CSvcTable::Join(const Conn& conn, const stWBNSVC_TAKUMEMBER_DET
     }
     SendInOut({}, {member}, conn->GetId());
     return EJoin::Joined;
+}
+
+void CSvcTable::FillAnswer(uint8_t entry, int32_t except, SSvcRoomEntryAns* ans) const {
+    ans->result = 0;
+    ans->settingA = m_settings.kind;
+    ans->watchMode = HidesHands() ? 1 : 2;
+    ans->settingB = m_settings.watchMode;
+    ans->entry = entry;
+    ans->speed = 1;
+    ans->member.clear();
+    for (const SMember& m : m_members) {
+        if (m.conn && m.member.userNo != except) ans->member.push_back(m.member);
+    }
 }
 
 void CSvcTable::StartIfDue() {
@@ -189,16 +193,7 @@ CSvcTable::EWatch CSvcTable::Watch(const Conn& conn, const stWBNSVC_TAKUMEMBER& 
     if (!m_game) return EWatch::NotPlaying;
     std::erase_if(m_spectators, [&](const SSpectator& s) { return s.conn->GetId() == conn->GetId(); });
     m_spectators.push_back({conn, member});
-    ans->result = 0;
-    ans->settingA = m_settings.kind;
-    ans->watchMode = HidesHands() ? 1 : 2;
-    ans->settingB = m_settings.watchMode;
-    ans->entry = SVCMSG_ENTRY_WATCHER;
-    ans->speed = 1;
-    ans->member.clear();
-    for (const SMember& m : m_members) {
-        if (m.conn) ans->member.push_back(m.member);
-    }
+    FillAnswer(SVCMSG_ENTRY_WATCHER, 0, ans);
     if (answer) answer(*ans);
     m_game->AddSpectator(conn);
     SendInOut({}, {member}, conn->GetId());

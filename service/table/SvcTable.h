@@ -101,6 +101,8 @@ public:
     void Shutdown();
 
 private:
+    // The entry answer's room settings and the present members but except (a user number).
+    void FillAnswer(uint8_t entry, int32_t except, SSvcRoomEntryAns* ans) const;
     struct SMember {
         Conn conn;  // null: left the running game
         stWBNSVC_TAKUMEMBER member{};
