@@ -47,7 +47,7 @@ cpu_of() { awk '{ print $14 + $15 }' "/proc/$svcd_pid/stat"; }
 cpu_before=$(cpu_of)
 start=$(date +%s.%N)
 "$bot" --server "127.0.0.1:$port" --ca "$dir/data/cert.pem" --user bot --password-file "$dir/pw" \
-    --clients "$clients" --games "$games" --salon 5 --fast --timeout 1200 --json > "$dir/bots.json" \
+    --clients "$clients" --games "$games" --salon 5 --fast --rate 0 --timeout 1200 --json > "$dir/bots.json" \
     2> "$dir/bots.err" || { echo "the bots failed:" >&2; tail -5 "$dir/bots.err" >&2; tail -c 2000 "$dir/bots.json" >&2; exit 1; }
 end=$(date +%s.%N)
 cpu_after=$(cpu_of)

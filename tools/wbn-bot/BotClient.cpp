@@ -20,7 +20,6 @@ constexpr int kOpenAttempts = 5;
 constexpr auto kWatchPoll = std::chrono::milliseconds(200);
 // Within the service's 40 messages a second and 200 at once: a bot that keeps to a smaller
 // bucket never empties the service's.
-constexpr int kSendPerSecond = 35;
 constexpr int kSendBurst = 100;
 // Room messages kept while an entry answer is awaited (a table's worth of packets and more).
 constexpr size_t kEarlyMax = 4096;
@@ -47,7 +46,7 @@ const char* const kFarewell = "ありがとうございました";
 }  // namespace
 
 CBotClient::CBotClient(const SSettings& settings)
-    : m_settings(settings), m_pacer(kSendPerSecond, kSendBurst) {}
+    : m_settings(settings), m_pacer(settings.rate, kSendBurst) {}
 
 CBotClient::~CBotClient() {
     // No delivery runs once Logout has returned, so the link can go.

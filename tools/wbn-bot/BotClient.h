@@ -36,6 +36,7 @@ public:
         int character = 0;  // of the computer player, 1-8; 0: the next of the process
         bool fast = false;  // no pacing of the table for a person's eyes
         bool chat = false;  // say a line now and then
+        int rate = 35;      // messages a second at most (0: no limit)
         int answerTimeoutMs = 20000;
     };
 

@@ -7,14 +7,16 @@ namespace {
 const char* const kUsage =
     "usage: wbn-bot --server HOST:PORT --ca FILE --user ID --password-file F [--salon N]\n"
     "               [--open | --table T | --watch T] [--character C] [--games N] [--clients N]\n"
-    "               [--chat] [--json] [--fast] [--timeout SECONDS]\n"
+    "               [--chat] [--json] [--fast] [--rate N] [--timeout SECONDS]\n"
     "Logs in to wbn-svcd as ID (with --clients N as ID1 ... IDN, all with the password on the first\n"
     "line of F), joins the lobby of salon N (default 1) and plays whole games there with the computer\n"
     "player. Without --table or --watch the first bot opens a table and the others join it; every\n"
     "bot votes to start, plays --games N games (default 1) and leaves. --watch T watches table T\n"
     "while it plays. --character 1-8 chooses the computer player, --chat says a line now and then,\n"
-    "--fast answers at once instead of pacing the table for a person's eyes, --timeout ends the run\n"
-    "with an error after SECONDS. A progress line goes to standard error; --json prints one JSON\n"
+    "--fast answers at once instead of pacing the table for a person's eyes, --rate N sends at most\n"
+    "N messages a second per bot (default 35, inside the service's limit; 0: no limit, for a service\n"
+    "started with --fast), --timeout ends the run with an error after SECONDS. A progress line goes to "
+    "standard error; --json prints one JSON\n"
     "object as the last line (games, hands, final scores per user, errors by kind).\n"
     "Exit status 0 when every game finished without an error, 1 otherwise, 2 on bad arguments.\n";
 
@@ -71,9 +73,9 @@ bool CBotOptions::Parse(const std::vector<std::string>& args, CBotOptions* out, 
             o.mode = MODE_OPEN;
             continue;
         }
-        static const char* const kWithValue[] = {"--server", "--ca",      "--user",   "--password-file",
-                                                 "--salon",  "--table",   "--watch",  "--character",
-                                                 "--games",  "--clients", "--timeout"};
+        static const char* const kWithValue[] = {"--server", "--ca",      "--user",    "--password-file",
+                                                 "--salon",  "--table",   "--watch",   "--character",
+                                                 "--games",  "--clients", "--timeout", "--rate"};
         bool known = false;
         for (const char* name : kWithValue)
             known = known || a == name;
@@ -115,6 +117,9 @@ bool CBotOptions::Parse(const std::vector<std::string>& args, CBotOptions* out, 
         } else if (a == "--clients") {
             if (!ToInt(v, 1, 10000, &o.clients))
                 return Fail(error, "--clients wants 1-10000, not '" + v + "'");
+        } else if (a == "--rate") {
+            if (!ToInt(v, 0, 100000, &o.rate))
+                return Fail(error, "--rate wants messages a second (0: no limit), not '" + v + "'");
         } else if (a == "--timeout") {
             if (!ToInt(v, 0, 86400 * 7, &o.timeoutSeconds))
                 return Fail(error, "--timeout wants seconds (0: no limit), not '" + v + "'");

@@ -29,6 +29,9 @@ public:
     // Hand every packet to the computer player at once instead of pacing the table for a
     // person's eyes (the service paces the table itself).
     bool fast = false;
+    // Messages each bot sends a second at most (0: no limit). The default keeps inside the
+    // service's per-connection limit, which only `wbn-svcd --fast` lifts.
+    int rate = 35;
     // The whole run stops with an error after this many seconds (0: no limit).
     int timeoutSeconds = 0;
     bool help = false;

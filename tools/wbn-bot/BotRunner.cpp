@@ -44,6 +44,7 @@ CBotRunner::CBotRunner(const CBotOptions& options, std::string password)
         s.salon = options.salon;
         s.character = options.character;
         s.fast = options.fast;
+        s.rate = options.rate;
         s.chat = options.chat;
         m_clients.push_back(std::make_unique<CBotClient>(s));
     }

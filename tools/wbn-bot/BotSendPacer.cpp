@@ -4,12 +4,14 @@
 #include <thread>
 
 CBotSendPacer::CBotSendPacer(int perSecond, int burst)
-    : m_perSecond(std::max(perSecond, 1)),
+    : m_unlimited(perSecond <= 0),
+      m_perSecond(std::max(perSecond, 1)),
       m_burst(std::max(burst, 1)),
       m_tokens(m_burst),
       m_last(Clock::now()) {}
 
 void CBotSendPacer::Wait() {
+    if (m_unlimited) return;
     Clock::duration wait{};
     {
         const std::lock_guard<std::mutex> guard(m_lock);

@@ -9,7 +9,8 @@
 // service does not pace would go over it within the first hand.
 //
 // A token bucket: up to `burst` messages at once, then `perSecond`. Wait blocks the caller
-// until its message may go; any thread may call it.
+// until its message may go; any thread may call it. A rate of 0 never waits (for a service
+// started with --fast, which has no rate limit).
 class CBotSendPacer {
 public:
     CBotSendPacer(int perSecond, int burst);
@@ -20,6 +21,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     std::mutex m_lock;
+    const bool m_unlimited;
     const double m_perSecond;
     const double m_burst;
     double m_tokens;

@@ -34,10 +34,11 @@ TEST(BotOptions, GoodLines) {
     EXPECT_EQ(o.clients, 1);
     EXPECT_EQ(o.character, 0);
     EXPECT_FALSE(o.chat || o.json || o.fast);
+    EXPECT_EQ(o.rate, 35);  // inside the service's own limit
     EXPECT_EQ(o.UserId(0), "bot");
 
     ASSERT_TRUE(CBotOptions::Parse(Words(kBase + "--salon 5 --table 12 --character 8 --games 3 --clients 4 "
-                                                 "--chat --json --fast --timeout 90"),
+                                                 "--chat --json --fast --timeout 90 --rate 0"),
                                    &o, &error))
         << error;
     EXPECT_EQ(o.salon, 5);
@@ -48,6 +49,7 @@ TEST(BotOptions, GoodLines) {
     EXPECT_EQ(o.clients, 4);
     EXPECT_TRUE(o.chat && o.json && o.fast);
     EXPECT_EQ(o.timeoutSeconds, 90);
+    EXPECT_EQ(o.rate, 0);
     // Several clients are the id followed by 1 ... N.
     EXPECT_EQ(o.UserId(0), "bot1");
     EXPECT_EQ(o.UserId(3), "bot4");
@@ -89,6 +91,7 @@ TEST(BotOptions, BadLinesNameTheProblem) {
         {kBase + "--games 2x", "--games wants a number from 1"},
         {kBase + "--clients 0", "--clients wants 1-10000"},
         {kBase + "--timeout -1", "--timeout wants seconds"},
+        {kBase + "--rate fast", "--rate wants messages a second"},
         {kBase + "--games", "--games needs a value"},
         {kBase + "--verbose", "unknown argument '--verbose'"},
         {kBase + "--user abcdefghijkl", "--user wants an id of 1-11 bytes"},
