@@ -162,8 +162,7 @@ EResult CSvcMessages::RoomServer(CSvcSession& s, const SSvcMsgRecord& rec, CCmnD
             ok = true;
             // A salon asked for by number learns the lowest table number free to open; "all
             // salons" keeps table 0.
-            if (req.salonNo != SVCMSG_SALON_ALL)
-                table = m_tables.FreeNumber(static_cast<uint8_t>(salonNo), s.userNo);
+            if (req.salonNo != SVCMSG_SALON_ALL) table = m_tables.FreeNumber(static_cast<uint8_t>(salonNo));
         }
     } else {
         // A table: the one asked for, or (255) any table still looking for players.

@@ -80,7 +80,6 @@ CSvcTables::EOpen CSvcTables::Open(const stWBNSVC_SALON& salon, uint8_t table,
     const Key key{salon.salonNo, table};
     if (m_tables.count(key)) return EOpen::Taken;
     m_tables[key] = std::make_shared<CSvcTable>(m_env, salon, table, settings, keyword, now);
-    m_offers.erase(key);
     CSvcLog::Note("table " + std::to_string(salon.salonNo) + "-" + std::to_string(table) + " opened");
     return EOpen::Opened;
 }
@@ -108,18 +107,11 @@ std::vector<stTakuListInfo> CSvcTables::GetList(uint8_t salon) {
     return list;
 }
 
-uint8_t CSvcTables::FreeNumber(uint8_t salon, int32_t userNo) {
+uint8_t CSvcTables::FreeNumber(uint8_t salon) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const int64_t now = NowMs();
-    Sweep(now);
-    std::erase_if(m_offers, [&](const auto& o) { return o.second.untilMs <= now; });
+    Sweep(NowMs());
     for (int t = 1; t <= 254; ++t) {
-        const Key key{salon, static_cast<uint8_t>(t)};
-        if (m_tables.count(key)) continue;
-        const auto offer = m_offers.find(key);
-        if (offer != m_offers.end() && offer->second.userNo != userNo) continue;
-        m_offers[key] = {userNo, now + kOfferMs};
-        return static_cast<uint8_t>(t);
+        if (!m_tables.count({salon, static_cast<uint8_t>(t)})) return static_cast<uint8_t>(t);
     }
     return 0;
 }

@@ -47,11 +47,8 @@ public:
     std::shared_ptr<CSvcTable> Find(uint8_t salon, uint8_t table);
     // The tables of a salon (255: all), as the table list shows them, by salon and number.
     std::vector<stTakuListInfo> GetList(uint8_t salon);
-    // The lowest number 1-254 of salon that is not open and was not offered to another user in
-    // the last kOfferMs, offered now to userNo; 0 when there is none. (Many people opening tables
-    // at once would otherwise all be offered the same number, and all but one refused.)
-    uint8_t FreeNumber(uint8_t salon, int32_t userNo);
-    static constexpr int64_t kOfferMs = 10000;
+    // The lowest number 1-254 of salon that is not open; 0 when all are.
+    uint8_t FreeNumber(uint8_t salon);
     // The user leaves the table from that connection; an empty table without a game closes.
     void Leave(uint8_t salon, uint8_t table, int32_t userNo, uint64_t connId);
     // Game packets and room messages dropped as malformed or not the sender's, over all tables.
@@ -70,10 +67,5 @@ private:
     SSvcTableEnv m_env;
     mutable std::mutex m_mutex;
     std::map<Key, std::shared_ptr<CSvcTable>> m_tables;
-    struct SOffer {
-        int32_t userNo;
-        int64_t untilMs;
-    };
-    std::map<Key, SOffer> m_offers;  // numbers offered for opening, under m_mutex
     bool m_shutdown = false;
 };

@@ -15,7 +15,9 @@ constexpr int kMahjongService = 101;
 constexpr unsigned kServiceFlags = 0x1000000;
 // Opening a table the service has just named free may lose against another user; a few
 // fresh numbers are asked for before giving up.
-constexpr int kOpenAttempts = 5;
+// Openers that meet at one free number take turns: each refused one waits a little, at random,
+// and asks again (64 bots opening at the same moment need a few rounds).
+constexpr int kOpenAttempts = 40;
 // How often a spectator asks whether the table it waits for plays yet.
 constexpr auto kWatchPoll = std::chrono::milliseconds(200);
 // Within the service's 40 messages a second and 200 at once: a bot that keeps to a smaller
@@ -356,6 +358,8 @@ bool CBotClient::OpenTable(int* table) {
         }
         // Somebody may have opened that very table in between: ask for the next free one.
         refusal = Text(opened.message);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(5 + (GetUserNo() * 7919 + attempt * 104729) % 45));
     }
     Fail("open", "cannot open a table in salon " + std::to_string(m_settings.salon) + ": " + refusal);
     return false;

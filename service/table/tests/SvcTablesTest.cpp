@@ -41,24 +41,18 @@ protected:
 };
 
 TEST_F(SvcTablesTest, NumbersAreTakenOnceAndTheLowestFreeOneIsOffered) {
-    constexpr int32_t kUser = 7;
-    EXPECT_EQ(m_tables->FreeNumber(1, kUser), 1);
+    EXPECT_EQ(m_tables->FreeNumber(1), 1);
     CSvcTable::SSettings open;
     EXPECT_EQ(m_tables->Open(Salon(1), 1, open, ""), CSvcTables::EOpen::Opened);
     EXPECT_EQ(m_tables->Open(Salon(1), 1, open, ""), CSvcTables::EOpen::Taken);
     EXPECT_EQ(m_tables->Open(Salon(1), 3, open, ""), CSvcTables::EOpen::Opened);
-    EXPECT_EQ(m_tables->FreeNumber(1, kUser), 2);
-    EXPECT_EQ(m_tables->FreeNumber(1, kUser), 2) << "asking again keeps the user's number";
-    // Others asking at the same moment are offered other numbers, so they do not all race for
-    // one; a number taken by opening is free to offer once its table closes.
-    EXPECT_EQ(m_tables->FreeNumber(1, kUser + 1), 4);
-    EXPECT_EQ(m_tables->FreeNumber(1, kUser + 2), 5);
-    EXPECT_EQ(m_tables->FreeNumber(2, kUser + 1), 1) << "numbers are per salon";
+    EXPECT_EQ(m_tables->FreeNumber(1), 2);
+    EXPECT_EQ(m_tables->FreeNumber(2), 1) << "numbers are per salon";
     EXPECT_EQ(m_tables->Open(Salon(1), 0, open, ""), CSvcTables::EOpen::BadNumber);
     EXPECT_EQ(m_tables->Open(Salon(1), 255, open, ""), CSvcTables::EOpen::BadNumber);
     for (int t = 1; t <= 254; ++t)
         m_tables->Open(Salon(2), static_cast<uint8_t>(t), open, "");
-    EXPECT_EQ(m_tables->FreeNumber(2, kUser), 0);
+    EXPECT_EQ(m_tables->FreeNumber(2), 0);
 
     const std::vector<stTakuListInfo> list = m_tables->GetList(1);
     ASSERT_EQ(list.size(), 2u);
