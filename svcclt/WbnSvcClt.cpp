@@ -84,6 +84,17 @@ bool WbnSvcClt_NeedRoomKey(int salonNo, int takuNo) {
     return WbnSvcClt_GetIF().NeedRoomKey(SalonByte(salonNo), SalonByte(takuNo));
 }
 
+bool WbnSvcClt_RequestRoomMemberList(QWidget* wnd, int message, int salonNo, int takuNo) {
+    return WbnSvcClt_GetIF().RequestRoomMemberList(wnd, message, SalonByte(salonNo), SalonByte(takuNo));
+}
+
+bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out) {
+    std::vector<stWBNSVC_TAKUMEMBER> members;
+    if (!WbnSvcClt_GetIF().GetRoomMemberList(SalonByte(salonNo), SalonByte(takuNo), &members)) return false;
+    out->Set(members.data(), static_cast<int>(members.size() * sizeof(stWBNSVC_TAKUMEMBER)));
+    return true;
+}
+
 bool WbnSvcClt_CheckReentry() {
     return WbnSvcClt_GetIF().CheckReentry();
 }

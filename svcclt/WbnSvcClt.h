@@ -45,6 +45,12 @@ bool WbnSvcClt_CanJoinTaku(int salonNo, int takuNo);
 bool WbnSvcClt_CanWatchTaku(int salonNo, int takuNo);
 bool WbnSvcClt_NeedRoomKey(int salonNo, int takuNo);
 
+// Asks for the member list of a salon lobby (table 0) or table; wnd receives a
+// CMemberListEvent (MemberListEvent.h) of type message when it arrives.
+bool WbnSvcClt_RequestRoomMemberList(QWidget* wnd, int message, int salonNo, int takuNo);
+// The list (44-byte members, host form) when it is for that salon and table.
+bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out);
+
 bool WbnSvcClt_CheckReentry();
 stCtrlUserInfo* WbnSvcClt_GetCurrentUser();
 

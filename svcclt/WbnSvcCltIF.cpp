@@ -219,10 +219,27 @@ void CWbnSvcCltIF::Dispatch(const void* data, int len) {
                                         static_cast<int>(msg.data.size()));
                 break;
             }
+            case SVCMSG_ANS_MEMBER_LIST: {
+                SSvcMemberList list;
+                if (SvcMsg_Decode(rec.data, rec.len, &list) && m_memberList.OnList(list))
+                    RequestMissingDetails(list.member);
+                break;
+            }
             default:
-                break;  // member lists (4) wait for the member list control; others are not ours
+                break;  // not ours (9001 measurements, say)
         }
     }
+}
+
+void CWbnSvcCltIF::RequestMissingDetails(const std::vector<stWBNSVC_TAKUMEMBER>& members) {
+    SSvcUserList missing;
+    stWBNSVC_TAKUMEMBER_DETAIL detail;
+    for (const stWBNSVC_TAKUMEMBER& member : members)
+        if (member.userNo != 0 && !m_members.Get(member.userNo, &detail))
+            missing.userNo.push_back(member.userNo);
+    if (missing.userNo.empty()) return;
+    CCmnData data;
+    if (SvcMsg_Encode(missing, &data)) Send(SVCMSG_REQ_MEMBER_INFO, data);
 }
 
 void CWbnSvcCltIF::SetSalons(const std::vector<stWBNSVC_SALON>& salons) {
@@ -332,6 +349,7 @@ int CWbnSvcCltIF::Login(QWidget* wnd, const char* id, const char* password, bool
 
 void CWbnSvcCltIF::LogoutService() {
     m_taku->Cancel();
+    m_memberList.Clear();
     if (IWbnSvcCltRoomHook* room = m_room.load()) room->CloseRoom(0);
     Logout();
     m_user.ClearReports();
@@ -538,6 +556,25 @@ bool CWbnSvcCltIF::GetReportYaku(QWidget* wnd, stWBNSVC_REPORTYAKU* out) {
     m_user.PutReportYaku(report);
     *out = report;
     return true;
+}
+
+bool CWbnSvcCltIF::RequestRoomMemberList(QWidget* wnd, int message, uint8_t salonNo, uint8_t takuNo) {
+    if (!IsOnline()) {
+        ShowError(wnd, kCommError);
+        return false;
+    }
+    m_memberList.Request(wnd, message, salonNo, takuNo);
+    CCmnData data;
+    if (!SvcMsg_Encode(SSvcRoomReq{salonNo, takuNo}, &data) || !Send(SVCMSG_REQ_MEMBER_LIST, data)) {
+        ShowError(wnd, WithCode("サーバ送信異常", GetLastErrorCode()));
+        return false;
+    }
+    return true;
+}
+
+bool CWbnSvcCltIF::GetRoomMemberList(uint8_t salonNo, uint8_t takuNo,
+                                     std::vector<stWBNSVC_TAKUMEMBER>* out) const {
+    return m_memberList.Get(salonNo, takuNo, out);
 }
 
 bool CWbnSvcCltIF::CheckReentry() const {

@@ -14,6 +14,7 @@
 #include "CmnData.h"
 #include "CmnWaitCtrl.h"
 #include "MemberInfoCtrl.h"
+#include "MemberListCtrl.h"
 #include "SvcMsg.h"
 #include "TakuListCtrl.h"
 #include "UserCtrl.h"
@@ -85,6 +86,11 @@ public:
     bool GetReport(QWidget* wnd, stWBNSVC_REPORT* out, int kind, int value, const char* period);
     bool GetReportYaku(QWidget* wnd, stWBNSVC_REPORTYAKU* out);
 
+    // Asks for the member list of a salon lobby (table 0) or a table without waiting; wnd
+    // receives a CMemberListEvent of type message when it arrives.
+    bool RequestRoomMemberList(QWidget* wnd, int message, uint8_t salonNo, uint8_t takuNo);
+    bool GetRoomMemberList(uint8_t salonNo, uint8_t takuNo, std::vector<stWBNSVC_TAKUMEMBER>* out) const;
+
     bool CheckReentry() const;
     stWBNSVC_REENTRY GetReentry() const;
 
@@ -109,6 +115,8 @@ private:
     void ShowError(QWidget* wnd, const std::string& text);
     void SetSalons(const std::vector<stWBNSVC_SALON>& salons);
     void StoreFace(const SSvcFaceAns& face);
+    // Asks in one message for the details of the members not cached yet.
+    void RequestMissingDetails(const std::vector<stWBNSVC_TAKUMEMBER>& members);
 
     std::unique_ptr<IWbnSvcCltUI> m_defaultUI;
     std::atomic<IWbnSvcCltUI*> m_ui{nullptr};
@@ -124,6 +132,7 @@ private:
 
     CUserCtrl m_user;
     CMemberInfoCtrl m_members;
+    CMemberListCtrl m_memberList;
     std::unique_ptr<CTakuListCtrl> m_taku;
 
     mutable std::mutex m_dataLock;  // the salons, the faces and the re-entry record

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "CmnSjis.h"
@@ -437,6 +438,56 @@ TEST_F(WbnSvcCltTest, ALostConnectionFailsTheNextRequestAtOnce) {
     EXPECT_FALSE(WbnSvcClt_GetReportYaku(&m_wnd, &yaku));
     EXPECT_EQ(m_ui.messages, (std::vector<std::string>{"サーバ通信エラー"}));
     EXPECT_TRUE(m_ui.progress.empty());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kMemberEvent = QEvent::User + 8;
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+TEST_F(WbnSvcCltTest, AMemberListIsKeptForTheAskedRoomAndFetchesMissingDetails) {
+    AddUser("alice", "アリス");
+    const int32_t bob = AddUser("bob", "ボブ");
+    Start();
+    Enter("alice");
+    CCountingWidget wnd(kMemberEvent);
+    ASSERT_TRUE(WbnSvcClt_RequestRoomMemberList(&wnd, kMemberEvent, 1, 0));
+    ASSERT_TRUE(WaitFor([&] { return wnd.count >= 1; }));
+    CCmnData out;
+    ASSERT_TRUE(WbnSvcClt_GetRoomMemberList(1, 0, &out));
+    EXPECT_EQ(out.Size(), 0);  // nobody in the lobby
+    EXPECT_FALSE(WbnSvcClt_GetRoomMemberList(2, 0, &out));
+
+    // A list for another room changes nothing; one for the asked room lists bob, whose details
+    // are then asked for and cached.
+    SSvcMemberList other;
+    other.salonNo = 3;
+    other.member.resize(1);
+    other.member[0].userNo = bob;
+    SSvcMemberList same = other;
+    same.salonNo = 1;
+    CCmnData run;
+    ASSERT_TRUE(SvcMsg_AddMessage(SVCMSG_ANS_MEMBER_LIST, other, &run));
+    ASSERT_TRUE(SvcMsg_AddMessage(SVCMSG_ANS_MEMBER_LIST, same, &run));
+    Client().Dispatch(run.Data(), run.Size());
+    EXPECT_FALSE(WbnSvcClt_GetRoomMemberList(3, 0, &out));
+    ASSERT_TRUE(WbnSvcClt_GetRoomMemberList(1, 0, &out));
+    ASSERT_EQ(out.Size(), static_cast<int>(sizeof(stWBNSVC_TAKUMEMBER)));
+    EXPECT_EQ(reinterpret_cast<const stWBNSVC_TAKUMEMBER*>(out.Data())->userNo, bob);
+    stWBNSVC_TAKUMEMBER_DETAIL detail{};
+    ASSERT_TRUE(WaitFor([&] { return Client().Members().Get(bob, &detail); }));
+    EXPECT_EQ(Utf8(detail.handleName), "ボブ");
+    ASSERT_TRUE(WaitFor([&] { return wnd.count >= 2; }));
+    EXPECT_TRUE(m_ui.progress.empty());  // nothing here waits
 }
 
 }  // namespace
