@@ -491,3 +491,22 @@ TEST_F(WbnSvcCltTest, AMemberListIsKeptForTheAskedRoomAndFetchesMissingDetails) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WbnSvcCltTest, TableDetailsAreAskedAndKeptAsOneCopy) {
+    AddUser("alice", "アリス");
+    Start();
+    Enter("alice");
+    SSvcTakuInfoAns info{};
+    ASSERT_TRUE(WbnSvcClt_GetTakuInfo(&m_wnd, 2, 7, &info));
+    EXPECT_EQ(info.taku.salonNo, 2);
+    EXPECT_EQ(info.taku.takuNo, 7);
+    EXPECT_EQ(info.taku.memberCount, 0);
+    SSvcTakuInfoAns cached{};
+    EXPECT_TRUE(Client().TakuList().GetInfo(2, 7, &cached));
+    EXPECT_FALSE(Client().TakuList().GetInfo(2, 8, &cached));
+    EXPECT_TRUE(m_ui.messages.empty());
+}
+
+}  // namespace
