@@ -119,3 +119,24 @@ bool WbnSvcClt_GetReport(QWidget* wnd, stWBNSVC_REPORT* out, int kind, int value
 bool WbnSvcClt_GetReportYaku(QWidget* wnd, stWBNSVC_REPORTYAKU* out) {
     return WbnSvcClt_GetIF().GetReportYaku(wnd, out);
 }
+
+int WbnSvcClt_GetUserList(CCmnData* out) {
+    const auto users = WbnSvcClt_GetIF().User().GetUsers();
+    out->Set(users.data(), static_cast<int>(users.size() * sizeof(stCtrlUserInfo)));
+    return static_cast<int>(users.size());
+}
+
+int WbnSvcClt_SaveUser(const char* id, const char* password) {
+    return WbnSvcClt_GetIF().User().SaveUser(id, password);
+}
+
+bool WbnSvcClt_RemoveUser(const char* id) {
+    return WbnSvcClt_GetIF().User().RemoveUser(id);
+}
+
+bool WbnSvcClt_GetSavedPassword(const char* id, std::string* out) {
+    const auto password = WbnSvcClt_GetIF().User().GetSavedPassword(id);
+    if (!password) return false;
+    *out = *password;
+    return true;
+}

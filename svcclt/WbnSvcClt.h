@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "CmnData.h"
 #include "SvcMsg.h"
@@ -53,6 +54,17 @@ bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out);
 
 bool WbnSvcClt_CheckReentry();
 stCtrlUserInfo* WbnSvcClt_GetCurrentUser();
+// The saved users (400 bytes each, most recent first; their password fields are empty); their
+// number.
+int WbnSvcClt_GetUserList(CCmnData* out);
+// Adds id to the saved users when it is not there yet and writes the list; the current user's
+// password goes to the desktop keyring when saving it was asked. EWbnSaveUser: 1 tells that no
+// keyring answered and the password was not saved.
+int WbnSvcClt_SaveUser(const char* id, const char* password);
+// Removes a saved user (and its saved password); the first remaining one becomes current.
+bool WbnSvcClt_RemoveUser(const char* id);
+// The password the keyring holds for a saved user.
+bool WbnSvcClt_GetSavedPassword(const char* id, std::string* out);
 
 bool WbnSvcClt_GetMemberInfo(QWidget* wnd, int32_t userNo, stWBNSVC_TAKUMEMBER_DETAIL* out);
 // The member's own face picture; with no wnd only from the cache (never asks the service).

@@ -54,6 +54,7 @@ CWbnSvcCltIF::CWbnSvcCltIF()
           return SvcMsg_Encode(SSvcTakuListReq{salonNo}, &data) && Send(SVCMSG_REQ_TAKU_LIST, data);
       })) {
     SetSalons({});
+    m_user.LoadUsers();
 }
 
 CWbnSvcCltIF::~CWbnSvcCltIF() {
@@ -61,6 +62,7 @@ CWbnSvcCltIF::~CWbnSvcCltIF() {
     Logout();
     m_taku.reset();
     Stop();
+    m_user.SaveOnClose();
 }
 
 void CWbnSvcCltIF::SetUI(IWbnSvcCltUI* ui) {
