@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
@@ -181,9 +182,17 @@ TEST_F(WbnSvcCltTest, AnAnswerThatNeverComesTimesOut) {
     ASSERT_EQ(me.userNo, alice);
     CCmnData data, answer;
     ASSERT_TRUE(SvcMsg_Encode(me, &data));
+    // A request from a window event while this one waits fails at once instead of waiting for
+    // the lock its own thread holds.
+    int nested = -1;
+    QTimer::singleShot(100, [&] {
+        stWBNSVC_REPORTYAKU yaku{};
+        nested = WbnSvcClt_GetReportYaku(&m_wnd, &yaku) ? 1 : 0;
+    });
     EXPECT_FALSE(
         Client().Request(&m_wnd, SVCMSG_REQ_SET_MEM_PROF, data, SVCMSG_REQ_SET_MEM_PROF + 1, 0, &answer));
-    EXPECT_EQ(m_ui.messages, (std::vector<std::string>{"サーバ通信タイムアウト"}));
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(m_ui.messages, (std::vector<std::string>{"サーバ通信エラー", "サーバ通信タイムアウト"}));
     EXPECT_EQ(m_ui.progress, (std::vector<std::string>{"サーバと通信しています"}));
     // The lock and the registration are free again: the next request is answered.
     m_ui = CRecordingUI{};
@@ -422,6 +431,20 @@ TEST_F(WbnSvcCltTest, TheTableListIsPolledAndKeepsTheSelectedSalon) {
     EXPECT_EQ(WbnSvcClt_GetTakuList(&out, 0), 5);
     WbnSvcClt_CancelSalon();
     EXPECT_EQ(WbnSvcClt_GetTakuList(&out, 0), 0);
+}
+
+TEST_F(WbnSvcCltTest, ALostConnectionEndsAWaitingRequest) {
+    AddUser("alice", "アリス");
+    Start();
+    Enter("alice");
+    // Request 43 has no answer; the service stops while the request waits its full rounds.
+    CCmnData data, answer;
+    ASSERT_TRUE(SvcMsg_Encode(WbnSvcClt_GetCurrentUser()->detail, &data));
+    QTimer::singleShot(200, [this] { m_server->Stop(); });
+    EXPECT_FALSE(
+        Client().Request(&m_wnd, SVCMSG_REQ_SET_MEM_PROF, data, SVCMSG_REQ_SET_MEM_PROF + 1, 0, &answer));
+    EXPECT_EQ(m_ui.messages, (std::vector<std::string>{"サーバ通信エラー"}));
+    EXPECT_FALSE(Client().IsOnline());
 }
 
 TEST_F(WbnSvcCltTest, ALostConnectionFailsTheNextRequestAtOnce) {
