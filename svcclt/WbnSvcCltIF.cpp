@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "CmnSjis.h"
@@ -274,6 +275,8 @@ void CWbnSvcCltIF::StoreFace(const SSvcFaceAns& face) {
         return;
     const char* dir = WbnEngineGetFaceDir();
     if (!dir || !*dir) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     std::ofstream file(std::string(dir) + "/" + name, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(face.picture.data()),
                static_cast<std::streamsize>(face.picture.size()));

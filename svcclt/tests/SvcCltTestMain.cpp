@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     // The process-wide client keeps its saved users in a file of this run, never in the
     // settings of the user running the tests; what it writes at its close finds nothing new.
     QTemporaryDir settings;
+    // The own face picture is written to the data directory: this run's, too.
+    setenv("WBN_HOME", settings.path().toLocal8Bit().constData(), 1);
     WbnSvcClt_GetIF().User().SetStore(settings.filePath(QStringLiteral("Wbn3.ini")));
     WbnSvcClt_GetIF().User().LoadUsers();
     const int result = RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -25,6 +26,7 @@
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
 #include "TestPki.h"
+#include "WbnEngineDirs.h"
 #include "WbnSvcClt.h"
 #include "WbnSvcCltIF.h"
 #include "WbnSvcCltUI.h"
@@ -305,6 +307,9 @@ TEST_F(WbnSvcCltTest, TheServiceEntryFillsDetailsSalonsReentryAndFace) {
     EXPECT_TRUE(WbnSvcClt_GetFaceData(nullptr, alice, faceFile.c_str(), &face));
     EXPECT_EQ(std::vector<uint8_t>(face.Data(), face.Data() + face.Size()), png);
     EXPECT_TRUE(m_ui.progress.empty());
+    // The own picture is also kept as a file of the face folder.
+    std::ifstream file(std::string(WbnEngineGetFaceDir()) + "/" + faceFile, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), png);
 }
 
 TEST_F(WbnSvcCltTest, MemberDetailsAndFacesAreAskedOnceAndNeverWithoutWindow) {
