@@ -52,6 +52,11 @@ bool WbnSvcClt_RequestRoomMemberList(QWidget* wnd, int message, int salonNo, int
 // The list (44-byte members, host form) when it is for that salon and table.
 bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out);
 
+// Joins a salon's lobby, or a table (salon 255: a recruiting table the service chooses), with
+// roomIF as the room control; the previous room is closed first.
+bool WbnSvcClt_JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo);
+bool WbnSvcClt_JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo, int takuNo, const char* key);
+
 bool WbnSvcClt_CheckReentry();
 stCtrlUserInfo* WbnSvcClt_GetCurrentUser();
 // The saved users (400 bytes each, most recent first; their password fields are empty); their

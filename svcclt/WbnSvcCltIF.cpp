@@ -159,7 +159,7 @@ void CWbnSvcCltIF::OnDisconnect(int error) {
     m_lost = true;
     NotifyError();
     m_taku->Cancel();
-    if (IWbnSvcCltRoomHook* room = m_room.load()) room->CloseRoom(error);
+    if (IWbnSvcCltRoomHook* room = m_room.exchange(nullptr)) room->CloseRoom(error);
     Logout();
 }
 
@@ -355,7 +355,7 @@ int CWbnSvcCltIF::Login(QWidget* wnd, const char* id, const char* password, bool
 void CWbnSvcCltIF::LogoutService() {
     m_taku->Cancel();
     m_memberList.Clear();
-    if (IWbnSvcCltRoomHook* room = m_room.load()) room->CloseRoom(0);
+    if (IWbnSvcCltRoomHook* room = m_room.exchange(nullptr)) room->CloseRoom(0);
     Logout();
     m_user.ClearReports();
 }
@@ -580,6 +580,85 @@ bool CWbnSvcCltIF::RequestRoomMemberList(QWidget* wnd, int message, uint8_t salo
 bool CWbnSvcCltIF::GetRoomMemberList(uint8_t salonNo, uint8_t takuNo,
                                      std::vector<stWBNSVC_TAKUMEMBER>* out) const {
     return m_memberList.Get(salonNo, takuNo, out);
+}
+
+bool CWbnSvcCltIF::MoveTo(QWidget* wnd, const stSERVER_ADDRESS& server) {
+    UI().ShowProgress(wnd, "サーバ接続中");
+    const bool moved = ChangeRoom(&server);
+    UI().HideProgress();
+    if (!moved) ShowError(wnd, WithCode("サーバ接続に失敗しました", GetLastErrorCode()));
+    return moved;
+}
+
+bool CWbnSvcCltIF::Join(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo,
+                        const char* key) {
+    if (IWbnSvcCltRoomHook* old = m_room.exchange(nullptr)) old->CloseRoom(0);
+    SSvcRoomServerReq where{GetUserNo(), salonNo, takuNo, 0};
+    {
+        const stWBNSVC_SALON* salon = GetSalon(salonNo);
+        const std::lock_guard<std::mutex> lock(m_dataLock);
+        if (salon) where.requirement = salon->requirement;
+    }
+    CCmnData data, ans;
+    if (!SvcMsg_Encode(where, &data) || !Request(wnd, SVCMSG_REQ_ROOM_SERVER, data, SVCMSG_ANS_ROOM_SERVER,
+                                                 SVCMSG_ROOM_SERVER_ANS_SIZE, &ans))
+        return false;
+    SSvcRoomServerAns server;
+    if (!SvcMsg_Decode(ans.Data(), ans.Size(), &server)) {
+        ShowError(wnd, "通信データ異常");
+        return false;
+    }
+    if (server.result != 0) {
+        ShowError(wnd, ToUtf8(SvcMsg_GetText(server.message)));
+        return false;
+    }
+    // "All salons" lets the service choose; otherwise only its exact room is taken.
+    if (salonNo == SVCMSG_SALON_ALL || (server.salonNo == salonNo && server.takuNo == takuNo)) {
+        salonNo = server.salonNo;
+        takuNo = server.takuNo;
+    }
+    if (!MoveTo(wnd, server.server)) return false;
+
+    SSvcJoinGameReq join{};
+    join.salonNo = salonNo;
+    join.takuNo = takuNo;
+    join.detail = m_user.GetCurrent().detail;
+    if (key) SvcMsg_SetText(join.key, key);
+    data.Clear();
+    if (!SvcMsg_Encode(join, &data) ||
+        !Request(wnd, SVCMSG_REQ_JOIN_GAME, data, SVCMSG_ANS_JOIN_GAME, SVCMSG_ROOM_ENTRY_ANS_MIN_SIZE, &ans))
+        return false;
+    SSvcJoinGameAns entered;
+    if (!SvcMsg_Decode(ans.Data(), ans.Size(), &entered)) {
+        ShowError(wnd, "通信データ異常");
+        return false;
+    }
+    if (entered.result != 0) {
+        ShowError(wnd, ToUtf8(SvcMsg_GetText(entered.message)));
+        return false;
+    }
+    // The others' details may have changed since they were cached: fetched again when shown.
+    const int32_t me = GetUserNo();
+    for (const stWBNSVC_TAKUMEMBER& member : entered.member)
+        if (member.userNo != me) m_members.Remove(member.userNo);
+    if (room) {
+        room->OpenRoom(salonNo, takuNo, entered);
+        m_room = room;
+    }
+    if (takuNo != 0) {
+        m_taku->Cancel();
+        m_user.ClearReports();
+    }
+    return true;
+}
+
+bool CWbnSvcCltIF::JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo) {
+    return Join(wnd, room, salonNo, 0, nullptr);
+}
+
+bool CWbnSvcCltIF::JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo,
+                            const char* key) {
+    return Join(wnd, room, salonNo, takuNo, key);
 }
 
 bool CWbnSvcCltIF::CheckReentry() const {

@@ -91,6 +91,11 @@ public:
     bool RequestRoomMemberList(QWidget* wnd, int message, uint8_t salonNo, uint8_t takuNo);
     bool GetRoomMemberList(uint8_t salonNo, uint8_t takuNo, std::vector<stWBNSVC_TAKUMEMBER>* out) const;
 
+    // Joins salonNo's lobby (table 0) or a table (for salon 255 the service names salon and
+    // table) with room as the room control, which the previous one is closed for.
+    bool JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo);
+    bool JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo, const char* key);
+
     bool CheckReentry() const;
     stWBNSVC_REENTRY GetReentry() const;
 
@@ -112,6 +117,9 @@ private:
     // user go on; *close when the program is to close itself.
     bool HandleAnswer(QWidget* wnd, bool* close);
     bool AskHandle(QWidget* wnd);
+    bool Join(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo, const char* key);
+    // Moves the connection to server (empty: stays where it is).
+    bool MoveTo(QWidget* wnd, const stSERVER_ADDRESS& server);
     void ShowError(QWidget* wnd, const std::string& text);
     void SetSalons(const std::vector<stWBNSVC_SALON>& salons);
     void StoreFace(const SSvcFaceAns& face);

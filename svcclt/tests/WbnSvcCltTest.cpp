@@ -7,14 +7,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 
 #include "CmnSjis.h"
@@ -29,6 +32,7 @@
 #include "WbnEngineDirs.h"
 #include "WbnSvcClt.h"
 #include "WbnSvcCltIF.h"
+#include "WbnSvcCltRoomHook.h"
 #include "WbnSvcCltUI.h"
 
 namespace fs = std::filesystem;
@@ -535,6 +539,89 @@ TEST_F(WbnSvcCltTest, TableDetailsAreAskedAndKeptAsOneCopy) {
     EXPECT_TRUE(Client().TakuList().GetInfo(2, 7, &cached));
     EXPECT_FALSE(Client().TakuList().GetInfo(2, 8, &cached));
     EXPECT_TRUE(m_ui.messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A room control that records what it is told (room messages come on the connection's thread).
+class CRecordingRoom : public IWbnSvcCltRoomHook {
+public:
+    bool IsRoom(uint8_t salonNo, uint8_t takuNo) override {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return opened && salonNo == salon && takuNo == taku;
+    }
+    void OnRoomMessage(uint8_t, uint8_t, uint16_t code, const uint8_t*, int) override {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        codes.push_back(code);
+    }
+    void OpenRoom(uint8_t salonNo, uint8_t takuNo, const SSvcRoomEntryAns& entry) override {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        opened = true;
+        salon = salonNo;
+        taku = takuNo;
+        members = entry.member.size();
+    }
+    void CloseRoom(int error) override {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        opened = false;
+        closes.push_back(error);
+    }
+    std::vector<uint16_t> Codes() {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return codes;
+    }
+
+    std::mutex m_lock;
+    bool opened = false;
+    uint8_t salon = 0, taku = 0;
+    size_t members = 0;
+    std::vector<uint16_t> codes;
+    std::vector<int> closes;
+};
+
+TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
+    AddUser("alice", "アリス");
+    AddUser("bob", "ボブ");
+    Start();
+    Enter("alice");
+    CRecordingRoom room;
+    ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 255));
+    EXPECT_TRUE(room.opened);
+    EXPECT_EQ(room.salon, 1);  // the service's first salon stands for all
+    EXPECT_EQ(room.taku, 0);
+    EXPECT_EQ(room.members, 1u);
+    EXPECT_EQ(m_ui.progress,
+              (std::vector<std::string>{"サーバと通信しています", "サーバ接続中", "サーバと通信しています"}));
+
+    // A second client enters the same lobby: the room hears of it.
+    QTemporaryDir dir;
+    CWbnSvcCltIF other;
+    CRecordingUI otherUI;
+    other.User().SetStore(dir.filePath(QStringLiteral("Wbn3.ini")));
+    other.SetUI(&otherUI);
+    ASSERT_TRUE(other.SetServer("127.0.0.1", m_server->GetPort()));
+    other.SetTrustContext(CTestPki::ClientTLS());
+    ASSERT_EQ(other.Login(&m_wnd, "bob", "pw", false), 0);
+    ASSERT_TRUE(other.ServiceIn(&m_wnd));
+    CRecordingRoom otherRoom;
+    ASSERT_TRUE(other.JoinLobby(&m_wnd, &otherRoom, 1));
+    EXPECT_EQ(otherRoom.members, 2u);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto codes = room.Codes();
+        return std::find(codes.begin(), codes.end(), ROOMMSG_INOUT) != codes.end();
+    }));
+    other.LogoutService();
+    EXPECT_EQ(otherRoom.closes, (std::vector<int>{0}));
+
+    // A table that is not there: the service's text; the lobby was closed first.
+    m_ui = CRecordingUI{};
+    CRecordingRoom table;
+    EXPECT_FALSE(WbnSvcClt_JoinGame(&m_wnd, &table, 1, 9, ""));
+    EXPECT_EQ(m_ui.messages, (std::vector<std::string>{Utf8(CSvcTexts::Get(ESvcText::NoTable))}));
+    EXPECT_FALSE(room.opened);
+    EXPECT_FALSE(table.opened);
 }
 
 }  // namespace
