@@ -36,7 +36,7 @@ std::unique_ptr<QSettings> OpenStore(const QString& path) {
 std::optional<stCtrlUserInfo> ReadUser(const QSettings& store, const QString& key) {
     const QByteArray bytes = store.value(key).toByteArray();
     if (bytes.size() < static_cast<qsizetype>(sizeof(stCtrlUserInfo))) return std::nullopt;
-    stCtrlUserInfo user;
+    stCtrlUserInfo user{};
     if (!CmnCrypt_Decrypt(UserKey().key, bytes.constData(), &user, sizeof user)) return std::nullopt;
     user.id[sizeof user.id - 1] = 0;
     std::memset(user.password, 0, sizeof user.password);

@@ -207,7 +207,7 @@ void CWbnSvcCltIF::Dispatch(const void* data, int len) {
                 break;
             }
             case SVCMSG_ANS_REENTRY: {
-                stWBNSVC_REENTRY reentry;
+                stWBNSVC_REENTRY reentry{};
                 if (SvcMsg_Decode(rec.data, rec.len, &reentry)) {
                     const std::lock_guard<std::mutex> lock(m_dataLock);
                     m_reentry = reentry;
@@ -236,7 +236,7 @@ void CWbnSvcCltIF::Dispatch(const void* data, int len) {
 
 void CWbnSvcCltIF::RequestMissingDetails(const std::vector<stWBNSVC_TAKUMEMBER>& members) {
     SSvcUserList missing;
-    stWBNSVC_TAKUMEMBER_DETAIL detail;
+    stWBNSVC_TAKUMEMBER_DETAIL detail{};
     for (const stWBNSVC_TAKUMEMBER& member : members)
         if (member.userNo != 0 && !m_members.Get(member.userNo, &detail))
             missing.userNo.push_back(member.userNo);
@@ -414,7 +414,7 @@ const stWBNSVC_SALON* CWbnSvcCltIF::GetSalon(uint8_t salonNo) const {
 }
 
 bool CWbnSvcCltIF::CanJoinSalon(uint8_t salonNo) const {
-    stWBNSVC_SALON salon;
+    stWBNSVC_SALON salon{};
     {
         const stWBNSVC_SALON* p = GetSalon(salonNo);
         if (!p) return false;
@@ -446,7 +446,7 @@ bool CWbnSvcCltIF::GetTakuInfo(QWidget* wnd, uint8_t salonNo, uint8_t takuNo, SS
     if (!SvcMsg_Encode(SSvcRoomReq{salonNo, takuNo}, &req)) return false;
     if (!Request(wnd, SVCMSG_REQ_TAKU_INFO, req, SVCMSG_ANS_TAKU_INFO, SVCMSG_TAKU_INFO_ANS_MIN_SIZE, &ans))
         return false;
-    SSvcTakuInfoAns info;
+    SSvcTakuInfoAns info{};
     if (!SvcMsg_Decode(ans.Data(), ans.Size(), &info)) {
         ShowError(wnd, "通信データ異常");
         return false;
@@ -537,7 +537,7 @@ bool CWbnSvcCltIF::GetReport(QWidget* wnd, stWBNSVC_REPORT* out, int kind, int v
     CCmnData data, ans;
     if (!SvcMsg_Encode(req, &data)) return false;
     if (!Request(wnd, SVCMSG_REQ_REPORT, data, SVCMSG_ANS_REPORT, 120, &ans)) return false;
-    stWBNSVC_REPORT report;
+    stWBNSVC_REPORT report{};
     if (!SvcMsg_Decode(ans.Data(), ans.Size(), &report)) {
         ShowError(wnd, "通信データ異常");
         return false;
@@ -553,7 +553,7 @@ bool CWbnSvcCltIF::GetReportYaku(QWidget* wnd, stWBNSVC_REPORTYAKU* out) {
     if (!SvcMsg_Encode(SSvcUserReq{GetUserNo()}, &data)) return false;
     if (!Request(wnd, SVCMSG_REQ_REPORT_YAKU, data, SVCMSG_ANS_REPORT_YAKU, SVCMSG_REPORTYAKU_SIZE, &ans))
         return false;
-    stWBNSVC_REPORTYAKU report;
+    stWBNSVC_REPORTYAKU report{};
     if (!SvcMsg_Decode(ans.Data(), ans.Size(), &report)) {
         ShowError(wnd, "通信データ異常");
         return false;
@@ -603,7 +603,7 @@ bool CWbnSvcCltIF::Join(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo,
     if (!SvcMsg_Encode(where, &data) || !Request(wnd, SVCMSG_REQ_ROOM_SERVER, data, SVCMSG_ANS_ROOM_SERVER,
                                                  SVCMSG_ROOM_SERVER_ANS_SIZE, &ans))
         return false;
-    SSvcRoomServerAns server;
+    SSvcRoomServerAns server{};
     if (!SvcMsg_Decode(ans.Data(), ans.Size(), &server)) {
         ShowError(wnd, "通信データ異常");
         return false;
