@@ -19,7 +19,7 @@ wbn_ensure_packages() {
 WBN_BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev
     clang libclang-rt-14-dev
-    qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic fonts-noto-cjk
+    qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic fonts-noto-cjk qtkeychain-qt6-dev
     libsqlite3-dev libsodium-dev libpq-dev libasio-dev)
 
 # What only the tests need: the PostgreSQL server behind the storage tests' throw-away cluster.
