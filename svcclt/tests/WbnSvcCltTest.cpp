@@ -587,7 +587,7 @@ TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
     Start();
     Enter("alice");
     CRecordingRoom room;
-    ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 255));
+    ASSERT_TRUE(Client().JoinLobby(&m_wnd, &room, 255));
     EXPECT_TRUE(room.opened);
     EXPECT_EQ(room.salon, 1);  // the service's first salon stands for all
     EXPECT_EQ(room.taku, 0);
@@ -618,7 +618,7 @@ TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
     // A table that is not there: the service's text; the lobby was closed first.
     m_ui = CRecordingUI{};
     CRecordingRoom table;
-    EXPECT_FALSE(WbnSvcClt_JoinGame(&m_wnd, &table, 1, 9, ""));
+    EXPECT_FALSE(Client().JoinGame(&m_wnd, &table, 1, 9, ""));
     EXPECT_EQ(m_ui.messages, (std::vector<std::string>{Utf8(CSvcTexts::Get(ESvcText::NoTable))}));
     EXPECT_FALSE(room.opened);
     EXPECT_FALSE(table.opened);
