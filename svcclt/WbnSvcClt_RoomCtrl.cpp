@@ -275,26 +275,36 @@ int CWbnSvcClt_RoomCtrl::GetMemberList(std::vector<stWBNSVC_TAKUMEMBER>* out) {
 }
 
 int CWbnSvcClt_RoomCtrl::GetTakuMembers(QWidget* wnd, stWBNSVC_TAKUMEMBER_DETAIL out[4]) {
-    const std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_game && m_game->Client()->GetCtrlStatus() >= 1) {
-        for (int i = 0; i < 4; ++i) {
-            const stWBNSVC_TAKUMEMBER_DETAIL* d = m_game->Client()->GetMemberInfo(i + 1);
-            out[i] = d ? *d : stWBNSVC_TAKUMEMBER_DETAIL{};
-            if (out[i].userNo <= 0) continue;
-            m_conn->Members().Put(out[i]);
-            if (out[i].faceNo == 99 && out[i].faceFile[0] != 0) {
-                CCmnData face;
-                m_conn->GetFaceData(wnd, out[i].userNo, out[i].faceFile, &face);
-            }
-        }
-        return 4;
-    }
+    // What may have to be asked of the service is asked after the room lock is released: the
+    // answer comes on the connection's thread, which may be waiting for the room lock itself.
+    std::vector<int32_t> ask, faces;
     int n = 0;
-    for (const stWBNSVC_TAKUMEMBER& member : m_members) {
-        if (n == 4) break;
-        out[n] = stWBNSVC_TAKUMEMBER_DETAIL{};
-        m_conn->GetMemberInfo(wnd, member.userNo, &out[n]);
-        ++n;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (m_game && m_game->Client()->GetCtrlStatus() >= 1) {
+            for (int i = 0; i < 4; ++i) {
+                const stWBNSVC_TAKUMEMBER_DETAIL* d = m_game->Client()->GetMemberInfo(i + 1);
+                out[i] = d ? *d : stWBNSVC_TAKUMEMBER_DETAIL{};
+                if (out[i].userNo <= 0) continue;
+                m_conn->Members().Put(out[i]);
+                if (out[i].faceNo == 99 && out[i].faceFile[0] != 0) faces.push_back(i);
+            }
+            n = 4;
+        } else {
+            for (const stWBNSVC_TAKUMEMBER& member : m_members) {
+                if (ask.size() == 4) break;
+                ask.push_back(member.userNo);
+            }
+            n = static_cast<int>(ask.size());
+        }
+    }
+    for (const int32_t i : faces) {
+        CCmnData face;
+        m_conn->GetFaceData(wnd, out[i].userNo, out[i].faceFile, &face);
+    }
+    for (size_t i = 0; i < ask.size(); ++i) {
+        out[i] = stWBNSVC_TAKUMEMBER_DETAIL{};
+        m_conn->GetMemberInfo(wnd, ask[i], &out[i]);
     }
     return n;
 }

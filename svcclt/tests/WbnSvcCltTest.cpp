@@ -781,6 +781,28 @@ TEST_F(WbnSvcCltTest, TheLobbyRoomKeepsMembersVotesSeatsAndChat) {
     EXPECT_EQ(room.Events(),
               (std::vector<std::string>{ascending, "entry 0", "entry 3", "entry 1", "entry 0"}));
 
+    // The own game result renews the own details and reaches the interface; another's does not.
+    room.Clear();
+    SSvcRoomGameResult result;
+    result.userNo = alice;
+    SvcMsg_SetText(result.text, "1st");
+    result.detail.userNo = alice;
+    SvcMsg_SetText(result.detail.handleName, Sjis("アリス"));
+    result.detail.point = 1234;
+    Deliver(1, 0, ROOMMSG_GAME_RESULT, result);
+    result.userNo = bob;
+    Deliver(1, 0, ROOMMSG_GAME_RESULT, result);
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"result 1st"}));
+    EXPECT_EQ(Client().User().GetCurrent().detail.point, 1234);
+    stWBNSVC_TAKUMEMBER_DETAIL cached{};
+    ASSERT_TRUE(Client().Members().Get(alice, &cached));
+    EXPECT_EQ(cached.point, 1234);
+
+    // The first four members' details, in list order.
+    stWBNSVC_TAKUMEMBER_DETAIL details[4]{};
+    ASSERT_EQ(room.GetTakuMembers(&m_wnd, details), 2);
+    EXPECT_EQ(details[1].userNo, alice);
+
     // Another table's messages are not this room's.
     room.Clear();
     Deliver(1, 2, ROOMMSG_GAME_ENTRY, SSvcUserList{{alice}});
