@@ -95,12 +95,12 @@ bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out) {
     return true;
 }
 
-bool WbnSvcClt_JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo) {
+bool WbnSvcClt_JoinLobby(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, int salonNo) {
     if (salonNo < 1 || salonNo > 255) return false;
     return WbnSvcClt_GetIF().JoinLobby(wnd, roomIF, SalonByte(salonNo));
 }
 
-bool WbnSvcClt_JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo, int takuNo, const char* key) {
+bool WbnSvcClt_JoinGame(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, int salonNo, int takuNo, const char* key) {
     if (salonNo < 1 || salonNo > 255 || takuNo < 1 || takuNo > 255) return false;
     return WbnSvcClt_GetIF().JoinGame(wnd, roomIF, SalonByte(salonNo), SalonByte(takuNo), key);
 }

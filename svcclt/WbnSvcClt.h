@@ -11,6 +11,7 @@ class QWidget;
 class CWbnSvcCltIF;
 class IWbnSvcCltUI;
 class IWbnSvcCltRoomHook;
+class CWbnSvcClt_RoomIF;
 
 // The service client's exported functions, all on the caller's (interface) thread. "wnd" owns
 // the message boxes and the progress window; calls that wait keep window events flowing.
@@ -53,9 +54,9 @@ bool WbnSvcClt_RequestRoomMemberList(QWidget* wnd, int message, int salonNo, int
 bool WbnSvcClt_GetRoomMemberList(int salonNo, int takuNo, CCmnData* out);
 
 // Joins a salon's lobby, or a table (salon 255: a recruiting table the service chooses), with
-// roomIF as the room control; the previous room is closed first.
-bool WbnSvcClt_JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo);
-bool WbnSvcClt_JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* roomIF, int salonNo, int takuNo, const char* key);
+// roomIF as the interface of the room control (null: none); the previous room is closed first.
+bool WbnSvcClt_JoinLobby(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, int salonNo);
+bool WbnSvcClt_JoinGame(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, int salonNo, int takuNo, const char* key);
 
 bool WbnSvcClt_CheckReentry();
 stCtrlUserInfo* WbnSvcClt_GetCurrentUser();

@@ -12,6 +12,7 @@
 #include "WbnEngineDirs.h"
 #include "WbnSvcCltDefaultUI.h"
 #include "WbnSvcCltRoomHook.h"
+#include "WbnSvcClt_RoomCtrl.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ CWbnSvcCltIF::CWbnSvcCltIF()
       m_taku(std::make_unique<CTakuListCtrl>([this](uint8_t salonNo) {
           CCmnData data;
           return SvcMsg_Encode(SSvcTakuListReq{salonNo}, &data) && Send(SVCMSG_REQ_TAKU_LIST, data);
-      })) {
+      })),
+      m_roomCtrl(std::make_unique<CWbnSvcClt_RoomCtrl>(this)) {
     SetSalons({});
     m_user.LoadUsers();
 }
@@ -659,6 +661,19 @@ bool CWbnSvcCltIF::JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t sal
 bool CWbnSvcCltIF::JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo,
                             const char* key) {
     return Join(wnd, room, salonNo, takuNo, key);
+}
+
+bool CWbnSvcCltIF::JoinLobby(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, uint8_t salonNo) {
+    return JoinGame(wnd, roomIF, salonNo, 0, nullptr);
+}
+
+bool CWbnSvcCltIF::JoinGame(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, uint8_t salonNo, uint8_t takuNo,
+                            const char* key) {
+    // The previous room is closed by the join before the next one is set up for roomIF.
+    m_roomCtrl->SetNextRoomIF(roomIF);
+    const bool joined = Join(wnd, m_roomCtrl.get(), salonNo, takuNo, key);
+    m_roomCtrl->SetNextRoomIF(nullptr);
+    return joined;
 }
 
 bool CWbnSvcCltIF::CheckReentry() const {

@@ -23,6 +23,8 @@
 class QWidget;
 class IWbnSvcCltUI;
 class IWbnSvcCltRoomHook;
+class CWbnSvcClt_RoomCtrl;
+class CWbnSvcClt_RoomIF;
 
 // The service client: the user-service connection, the request that waits for its answer, and
 // what the service sends unasked (salons, member details, table lists, faces, the re-entry
@@ -85,6 +87,8 @@ public:
     bool GetFaceData(QWidget* wnd, int32_t userNo, const char* faceName, CCmnData* out);
     bool GetReport(QWidget* wnd, stWBNSVC_REPORT* out, int kind, int value, const char* period);
     bool GetReportYaku(QWidget* wnd, stWBNSVC_REPORTYAKU* out);
+    // Asks in one message, without waiting, for the details of the members not cached yet.
+    void RequestMissingDetails(const std::vector<stWBNSVC_TAKUMEMBER>& members);
 
     // Asks for the member list of a salon lobby (table 0) or a table without waiting; wnd
     // receives a CMemberListEvent of type message when it arrives.
@@ -95,6 +99,10 @@ public:
     // table) with room as the room control, which the previous one is closed for.
     bool JoinLobby(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo);
     bool JoinGame(QWidget* wnd, IWbnSvcCltRoomHook* room, uint8_t salonNo, uint8_t takuNo, const char* key);
+    // The same with this connection's room control, set up for roomIF (null: none).
+    bool JoinLobby(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, uint8_t salonNo);
+    bool JoinGame(QWidget* wnd, CWbnSvcClt_RoomIF* roomIF, uint8_t salonNo, uint8_t takuNo, const char* key);
+    CWbnSvcClt_RoomCtrl& RoomCtrl() { return *m_roomCtrl; }
 
     bool CheckReentry() const;
     stWBNSVC_REENTRY GetReentry() const;
@@ -123,8 +131,6 @@ private:
     void ShowError(QWidget* wnd, const std::string& text);
     void SetSalons(const std::vector<stWBNSVC_SALON>& salons);
     void StoreFace(const SSvcFaceAns& face);
-    // Asks in one message for the details of the members not cached yet.
-    void RequestMissingDetails(const std::vector<stWBNSVC_TAKUMEMBER>& members);
 
     std::unique_ptr<IWbnSvcCltUI> m_defaultUI;
     std::atomic<IWbnSvcCltUI*> m_ui{nullptr};
@@ -142,6 +148,7 @@ private:
     CMemberInfoCtrl m_members;
     CMemberListCtrl m_memberList;
     std::unique_ptr<CTakuListCtrl> m_taku;
+    std::unique_ptr<CWbnSvcClt_RoomCtrl> m_roomCtrl;  // the room control of the joins with a room interface
 
     mutable std::mutex m_dataLock;  // the salons, the faces and the re-entry record
     // Salon records by number (stable, so GetSalon can hand out a pointer), and the list order.

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "CmnSjis.h"
+#include "MahjongWatcher.h"
 #include "SvcAccounts.h"
 #include "SvcLog.h"
 #include "SvcService.h"
@@ -34,6 +35,8 @@
 #include "WbnSvcCltIF.h"
 #include "WbnSvcCltRoomHook.h"
 #include "WbnSvcCltUI.h"
+#include "WbnSvcClt_RoomCtrl.h"
+#include "WbnSvcClt_RoomIF.h"
 
 namespace fs = std::filesystem;
 
@@ -587,7 +590,7 @@ TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
     Start();
     Enter("alice");
     CRecordingRoom room;
-    ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 255));
+    ASSERT_TRUE(Client().JoinLobby(&m_wnd, &room, 255));
     EXPECT_TRUE(room.opened);
     EXPECT_EQ(room.salon, 1);  // the service's first salon stands for all
     EXPECT_EQ(room.taku, 0);
@@ -618,10 +621,249 @@ TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
     // A table that is not there: the service's text; the lobby was closed first.
     m_ui = CRecordingUI{};
     CRecordingRoom table;
-    EXPECT_FALSE(WbnSvcClt_JoinGame(&m_wnd, &table, 1, 9, ""));
+    EXPECT_FALSE(Client().JoinGame(&m_wnd, &table, 1, 9, ""));
     EXPECT_EQ(m_ui.messages, (std::vector<std::string>{Utf8(CSvcTexts::Get(ESvcText::NoTable))}));
     EXPECT_FALSE(room.opened);
     EXPECT_FALSE(table.opened);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's side of a room: records every event (they come on the connection's thread).
+class CRecordingRoomIF : public CWbnSvcClt_RoomIF {
+public:
+    void OnListChanged() override { Add("list"); }
+    void OnMemberInOut(const char* name, bool entered) override {
+        Add(std::string(entered ? "in " : "out ") + Utf8(name));
+    }
+    void OnChat(const char* name, const char* text) override { Add("chat " + Utf8(name) + ": " + text); }
+    void OnStartOKList(int count, const int32_t* userNo) override {
+        std::string line = "startok";
+        for (int i = 0; i < count; ++i)
+            line += " " + std::to_string(userNo[i]);
+        Add(line);
+    }
+    void OnGameEntry(int entry) override { Add("entry " + std::to_string(entry)); }
+    void OnGameResult(const char* text, const WBN_REPORT_INFO*) override {
+        Add(std::string("result ") + text);
+    }
+    void OnRoomClosed(int error) override { Add("closed " + std::to_string(error)); }
+
+    std::vector<std::string> Events() {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return events;
+    }
+    bool Saw(const std::string& event) {
+        const auto all = Events();
+        return std::find(all.begin(), all.end(), event) != all.end();
+    }
+    void Clear() {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        events.clear();
+    }
+
+private:
+    void Add(const std::string& event) {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        events.push_back(event);
+    }
+    std::mutex m_lock;
+    std::vector<std::string> events;
+};
+
+// Hands the client a room message of salon/table as if the service had sent it.
+template <class T>
+void Deliver(uint8_t salonNo, uint8_t takuNo, uint16_t code, const T& msg) {
+    CCmnData run;
+    ASSERT_TRUE(SvcMsg_AddRoomMessage(salonNo, takuNo, code, msg, &run));
+    WbnSvcClt_GetIF().Dispatch(run.Data(), run.Size());
+}
+
+stWBNSVC_TAKUMEMBER Member(int32_t userNo, const std::string& handle) {
+    stWBNSVC_TAKUMEMBER m{};
+    m.userNo = userNo;
+    SvcMsg_SetText(m.handleName, Sjis(handle));
+    return m;
+}
+
+TEST(WbnSvcCltRoomIF, ADetachedInterfaceAnswersTheEmptyRoom) {
+    CRecordingRoomIF room;
+    EXPECT_EQ(room.getSpeed(), 1);
+    EXPECT_EQ(room.GetSalonID(), 0);
+    EXPECT_EQ(room.GetTakuNo(), 0);
+    EXPECT_FALSE(room.IsWatchOpen());
+    EXPECT_FALSE(room.IsWatchFuse());
+    EXPECT_FALSE(room.CanStartOK());
+    EXPECT_FALSE(room.IsStartOK(1));
+    EXPECT_FALSE(room.StartOK());
+    EXPECT_FALSE(room.SendChat("x"));
+    CCmnDataElements<stWBNSVC_TAKUMEMBER> members;
+    EXPECT_EQ(room.GetMemberList(&members), 0);
+    stWBNSVC_TAKUMEMBER_DETAIL out[4]{};
+    EXPECT_EQ(room.GetTakuMembers(nullptr, out), 0);
+    CMahjongWatcher watcher(nullptr, 0);
+    room.SetGameCtrler(&watcher);  // only kept
+    EXPECT_EQ(room.GetGameCtrler(), &watcher);
+    EXPECT_TRUE(room.Events().empty());
+}
+
+TEST_F(WbnSvcCltTest, TheLobbyRoomKeepsMembersVotesSeatsAndChat) {
+    const int32_t alice = AddUser("alice", "アリス");
+    const int32_t bob = AddUser("bob", "ボブ");
+    Start();
+    Enter("alice");
+    CRecordingRoomIF room;
+    ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 1));
+    EXPECT_EQ(room.GetSalonID(), 1);
+    EXPECT_EQ(room.GetTakuNo(), 0);
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"list"}));
+    EXPECT_EQ(room.GetMemberList(nullptr), 1);
+
+    // Bob enters for real: one notice, then the list.
+    QTemporaryDir dir;
+    CWbnSvcCltIF other;
+    CRecordingUI otherUI;
+    other.User().SetStore(dir.filePath(QStringLiteral("Wbn3.ini")));
+    other.SetUI(&otherUI);
+    ASSERT_TRUE(other.SetServer("127.0.0.1", m_server->GetPort()));
+    other.SetTrustContext(CTestPki::ClientTLS());
+    ASSERT_EQ(other.Login(&m_wnd, "bob", "pw", false), 0);
+    ASSERT_TRUE(other.ServiceIn(&m_wnd));
+    CRecordingRoomIF otherRoom;
+    ASSERT_TRUE(other.JoinLobby(&m_wnd, &otherRoom, 1));
+    ASSERT_TRUE(WaitFor([&] { return room.Saw("in ボブ"); }));
+    CCmnDataElements<stWBNSVC_TAKUMEMBER> members;
+    ASSERT_EQ(room.GetMemberList(&members), 2);
+    EXPECT_EQ(members.Item(0)->userNo, alice);
+    EXPECT_EQ(members.Item(1)->userNo, bob);
+
+    // Chat both ways: the own line is shown at once and only once, even when a copy with the
+    // own number comes back.
+    room.Clear();
+    ASSERT_TRUE(room.SendChat("hello"));
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"chat アリス: hello"}));
+    ASSERT_TRUE(WaitFor([&] { return otherRoom.Saw("chat アリス: hello"); }));
+    SSvcRoomChat echo;
+    echo.userNo = alice;
+    SvcMsg_SetText(echo.handleName, Sjis("アリス"));
+    SvcMsg_SetText(echo.text, "hello");
+    Deliver(1, 0, ROOMMSG_CHAT, echo);
+    auto* bobRoomIF = &otherRoom;
+    ASSERT_TRUE(bobRoomIF->SendChat("hi"));
+    ASSERT_TRUE(WaitFor([&] { return room.Saw("chat ボブ: hi"); }));
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"chat アリス: hello", "chat ボブ: hi"}));
+
+    // In/out: a leaver not in the list makes no notice; a newcomer already listed moves to the end.
+    room.Clear();
+    SSvcRoomInOut inOut;
+    inOut.leave = {987654, bob};
+    inOut.enter = {Member(555, "カロル"), Member(alice, "アリス")};
+    Deliver(1, 0, ROOMMSG_INOUT, inOut);
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"out ボブ", "in カロル", "in アリス", "list"}));
+    members.Clear();
+    ASSERT_EQ(room.GetMemberList(&members), 2);
+    EXPECT_EQ(members.Item(0)->userNo, 555);
+    EXPECT_EQ(members.Item(1)->userNo, alice);
+
+    // Start-OK votes, ascending; the seat order without the own number reports entry 0.
+    room.Clear();
+    Deliver(1, 0, ROOMMSG_START_OK_LIST, SSvcUserList{{bob, alice}});
+    EXPECT_TRUE(room.IsStartOK(alice));
+    EXPECT_FALSE(room.IsStartOK(555));
+    Deliver(1, 0, ROOMMSG_GAME_ENTRY, SSvcUserList{{bob, 555}});
+    Deliver(1, 0, ROOMMSG_GAME_ENTRY, SSvcUserList{{bob, 555, alice}});
+    Deliver(1, 0, ROOMMSG_GAME_ENTRY, SSvcUserList{{alice, bob}});
+    Deliver(1, 0, ROOMMSG_GAME_ENTRY, SSvcUserList{{bob}});
+    const std::string ascending =
+        "startok " + std::to_string(std::min(alice, bob)) + " " + std::to_string(std::max(alice, bob));
+    EXPECT_EQ(room.Events(),
+              (std::vector<std::string>{ascending, "entry 0", "entry 3", "entry 1", "entry 0"}));
+
+    // The own game result renews the own details and reaches the interface; another's does not.
+    room.Clear();
+    SSvcRoomGameResult result;
+    result.userNo = alice;
+    SvcMsg_SetText(result.text, "1st");
+    result.detail.userNo = alice;
+    SvcMsg_SetText(result.detail.handleName, Sjis("アリス"));
+    result.detail.point = 1234;
+    Deliver(1, 0, ROOMMSG_GAME_RESULT, result);
+    result.userNo = bob;
+    Deliver(1, 0, ROOMMSG_GAME_RESULT, result);
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"result 1st"}));
+    EXPECT_EQ(Client().User().GetCurrent().detail.point, 1234);
+    stWBNSVC_TAKUMEMBER_DETAIL cached{};
+    ASSERT_TRUE(Client().Members().Get(alice, &cached));
+    EXPECT_EQ(cached.point, 1234);
+
+    // The first four members' details, in list order.
+    stWBNSVC_TAKUMEMBER_DETAIL details[4]{};
+    ASSERT_EQ(room.GetTakuMembers(&m_wnd, details), 2);
+    EXPECT_EQ(details[1].userNo, alice);
+
+    // Another table's messages are not this room's.
+    room.Clear();
+    Deliver(1, 2, ROOMMSG_GAME_ENTRY, SSvcUserList{{alice}});
+    EXPECT_TRUE(room.Events().empty());
+
+    // Bob leaves for real, but the list no longer holds him: the list is told, no notice.
+    room.Clear();
+    other.LogoutService();
+    ASSERT_TRUE(WaitFor([&] { return room.Saw("list"); }));
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"list"}));
+    room.Clear();
+    // An ordinary close tells the interface nothing; it then reads the empty room.
+    WbnSvcClt_Logout();
+    EXPECT_TRUE(room.Events().empty());
+    EXPECT_EQ(room.GetSalonID(), 0);
+    EXPECT_EQ(room.GetTakuNo(), 0);
+    EXPECT_EQ(room.GetMemberList(nullptr), 0);
+}
+
+TEST_F(WbnSvcCltTest, ALostConnectionClosesTheRoomWithItsError) {
+    AddUser("alice", "アリス");
+    Start();
+    Enter("alice");
+    CRecordingRoomIF room;
+    ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 1));
+    room.Clear();
+    m_server->Stop();
+    ASSERT_TRUE(WaitFor([&] { return !room.Events().empty(); }));
+    const auto events = room.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("closed ", 0), 0u);
+    EXPECT_NE(events[0], "closed 0");
+}
+
+TEST_F(WbnSvcCltTest, ASpectatorGetsItsGameLinkWhenTheWatcherIsHandedIn) {
+    AddUser("alice", "アリス");
+    Start();
+    Enter("alice");
+    CRecordingRoomIF room;
+    CWbnSvcClt_RoomCtrl& ctrl = Client().RoomCtrl();
+    ctrl.Setup(&room, 1, 3, 0, 2, 0, 1, 254);
+    EXPECT_EQ(room.GetTakuNo(), 3);
+    EXPECT_TRUE(room.IsWatchOpen());
+    EXPECT_FALSE(ctrl.HasGameLink());
+    CMahjongWatcher watcher(nullptr, 0);
+    room.SetGameCtrler(&watcher);
+    EXPECT_TRUE(ctrl.HasGameLink());
+    EXPECT_EQ(watcher.GetEntryNo(), 254);
+    EXPECT_EQ(room.Events(), (std::vector<std::string>{"list"}));
+    room.SetGameCtrler(nullptr);
+    EXPECT_FALSE(ctrl.HasGameLink());
+    EXPECT_EQ(ctrl.Entry(), 0);
+
+    // A seated player's client handed in before the room gets its link at set-up.
+    CMahjongClient player(1, nullptr, 0);
+    room.SetGameCtrler(&player);
+    ctrl.Setup(&room, 1, 3, 0, 0, 0, 1, 2);
+    EXPECT_TRUE(ctrl.HasGameLink());
+    EXPECT_EQ(player.GetEntryNo(), 2);
+    ctrl.CloseRoom(0);
+    EXPECT_FALSE(ctrl.HasGameLink());
 }
 
 }  // namespace
