@@ -24,6 +24,7 @@
 #include "SvcService.h"
 #include "SvcStorage.h"
 #include "SvcTables.h"
+#include "SvcTestService.h"
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
 #include "TestPki.h"
@@ -83,31 +84,20 @@ class SvcCltGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {});
-        char name[] = "/tmp/svccltgame-XXXXXX";
-        m_dir = mkdtemp(name);
-        SSvcStatus st;
-        m_storage = CSvcStorage::Open("sqlite:" + m_dir + "/db.sqlite", &st);
-        ASSERT_TRUE(m_storage) << st.message;
-        m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
-        m_config.hashCost = SSvcHashCost::Minimum();
-        m_config.fast = true;
         std::string error;
+        ASSERT_TRUE(m_svc.Open("svccltgame", &error)) << error;
+        m_svc.Config().fast = true;
         ASSERT_TRUE(CSvcSalons::Parse("1 | 4 | 雀荘ルール（東風戦） | 東風 | 0 | 1 | 0 | 0\n",
-                                      &m_config.salons, &error))
+                                      &m_svc.Config().salons, &error))
             << error;
-        m_caFile = m_dir + "/ca.pem";
+        m_caFile = m_svc.Dir() + "/ca.pem";
         std::ofstream(m_caFile) << CTestPki::Get().caPem;
         WbnSvcClt_SetUI(&m_ui);
-        m_loginPool = std::make_unique<CSvcWorkPool>(2);
-        m_storagePool = std::make_unique<CSvcWorkPool>(2);
-        m_service = std::make_unique<CSvcService>(*m_storage, *m_loginPool, *m_storagePool, m_config);
-        m_server = std::make_unique<CSvcTlsServer>(*m_service);
-        SSvcServerConfig config;
-        config.tls = CTestPki::ServerTLS();
         // Games without pacing answer far faster than a person.
-        CSvcTables::RelaxForFastGames(&config.limits);
-        ASSERT_TRUE(m_server->Start(config, &error)) << error;
-        ASSERT_TRUE(WbnSvcClt_GetIF().SetServer("127.0.0.1", m_server->GetPort()));
+        SSvcLimits limits;
+        CSvcTables::RelaxForFastGames(&limits);
+        ASSERT_TRUE(m_svc.Start(limits, &error)) << error;
+        ASSERT_TRUE(WbnSvcClt_GetIF().SetServer("127.0.0.1", m_svc.GetPort()));
         WbnSvcClt_GetIF().SetTrustContext(CTestPki::ClientTLS());
     }
 
@@ -115,23 +105,13 @@ protected:
         WbnSvcClt_Logout();
         WbnSvcClt_SetUI(nullptr);
         m_bots.clear();
-        if (m_server) m_server->Stop();
-        if (m_loginPool) m_loginPool->Stop();
-        if (m_storagePool) m_storagePool->Stop();
-        m_server.reset();
-        m_service.reset();
-        m_accounts.reset();
-        m_storage.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_svc.Stop();
         CSvcLog::SetSink({});
     }
 
     int32_t AddUser(const std::string& id) {
-        std::istringstream in("pw\n");
-        int32_t userNo = 0;
-        const SSvcStatus st = m_accounts->AddUser(id, "H-" + id, in, &userNo);
-        EXPECT_TRUE(st) << st.message;
+        const int32_t userNo = m_svc.AddUser(id, "H-" + id);
+        EXPECT_NE(userNo, 0) << id;
         return userNo;
     }
 
@@ -139,7 +119,7 @@ protected:
         AddUser(id);
         CBotClient::SSettings s;
         s.host = "127.0.0.1";
-        s.port = m_server->GetPort();
+        s.port = m_svc.GetPort();
         s.caFile = m_caFile;
         s.id = id;
         s.password = "pw";
@@ -149,13 +129,8 @@ protected:
         return *m_bots.back();
     }
 
-    std::string m_dir, m_caFile;
-    std::unique_ptr<CSvcStorage> m_storage;
-    std::unique_ptr<CSvcAccounts> m_accounts;
-    SSvcServiceConfig m_config;
-    std::unique_ptr<CSvcWorkPool> m_loginPool, m_storagePool;
-    std::unique_ptr<CSvcService> m_service;
-    std::unique_ptr<CSvcTlsServer> m_server;
+    CSvcTestService m_svc;
+    std::string m_caFile;
     std::vector<std::unique_ptr<CBotClient>> m_bots;
     CQuietUI m_ui;
     QWidget m_wnd;

@@ -26,6 +26,7 @@
 #include "SvcLog.h"
 #include "SvcService.h"
 #include "SvcStorage.h"
+#include "SvcTestService.h"
 #include "SvcTexts.h"
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
@@ -103,14 +104,9 @@ class WbnSvcCltTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {});
-        char name[] = "/tmp/svcclt-XXXXXX";
-        m_dir = mkdtemp(name);
-        SSvcStatus st;
-        m_storage = CSvcStorage::Open("sqlite:" + m_dir + "/db.sqlite", &st);
-        ASSERT_TRUE(m_storage) << st.message;
-        m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
-        m_config.hashCost = SSvcHashCost::Minimum();
-        m_config.notice = Sjis("ようこそ");
+        std::string error;
+        ASSERT_TRUE(m_svc.Open("svcclt", &error)) << error;
+        m_svc.Config().notice = Sjis("ようこそ");
         WbnSvcClt_SetUI(&m_ui);
     }
 
@@ -120,38 +116,22 @@ protected:
         Client().TakuList().SetPollMs(CTakuListCtrl::kPollMs);
         Client().SetProgramVersion(100);  // 0.1.0, this build's own
         WbnSvcClt_SetUI(nullptr);
-        if (m_server) m_server->Stop();
-        if (m_loginPool) m_loginPool->Stop();
-        if (m_storagePool) m_storagePool->Stop();
-        m_server.reset();
-        m_service.reset();
-        m_accounts.reset();
-        m_storage.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_svc.Stop();
         CSvcLog::SetSink({});
     }
 
     static CWbnSvcCltIF& Client() { return WbnSvcClt_GetIF(); }
 
     void Start() {
-        m_loginPool = std::make_unique<CSvcWorkPool>(2);
-        m_storagePool = std::make_unique<CSvcWorkPool>(2);
-        m_service = std::make_unique<CSvcService>(*m_storage, *m_loginPool, *m_storagePool, m_config);
-        m_server = std::make_unique<CSvcTlsServer>(*m_service);
-        SSvcServerConfig config;
-        config.tls = CTestPki::ServerTLS();
         std::string error;
-        ASSERT_TRUE(m_server->Start(config, &error)) << error;
-        ASSERT_TRUE(Client().SetServer("127.0.0.1", m_server->GetPort()));
+        ASSERT_TRUE(m_svc.Start(&error)) << error;
+        ASSERT_TRUE(Client().SetServer("127.0.0.1", m_svc.GetPort()));
         Client().SetTrustContext(CTestPki::ClientTLS());
     }
 
     int32_t AddUser(const std::string& id, const std::string& handle) {
-        std::istringstream in("pw\n");
-        int32_t userNo = 0;
-        const SSvcStatus st = m_accounts->AddUser(id, handle, in, &userNo);
-        EXPECT_TRUE(st) << st.message;
+        const int32_t userNo = m_svc.AddUser(id, handle);
+        EXPECT_NE(userNo, 0) << id;
         return userNo;
     }
 
@@ -162,13 +142,7 @@ protected:
         m_ui = CRecordingUI{};
     }
 
-    std::string m_dir;
-    std::unique_ptr<CSvcStorage> m_storage;
-    std::unique_ptr<CSvcAccounts> m_accounts;
-    SSvcServiceConfig m_config;
-    std::unique_ptr<CSvcWorkPool> m_loginPool, m_storagePool;
-    std::unique_ptr<CSvcService> m_service;
-    std::unique_ptr<CSvcTlsServer> m_server;
+    CSvcTestService m_svc;
     CRecordingUI m_ui;
     CCountingWidget m_wnd{kListEvent};
 };
@@ -212,9 +186,9 @@ TEST_F(WbnSvcCltTest, AnAnswerThatNeverComesTimesOut) {
 }
 
 TEST_F(WbnSvcCltTest, LogInAnswers) {
-    m_config.minVersion = 200;
-    m_config.updateUrl = "https://example.org/tumvar";
-    m_config.updateNotice = Sjis("新しい版があります");
+    m_svc.Config().minVersion = 200;
+    m_svc.Config().updateUrl = "https://example.org/tumvar";
+    m_svc.Config().updateNotice = Sjis("新しい版があります");
     const int32_t alice = AddUser("alice", "アリス");
     AddUser("bob", "");
     AddUser("carol", "キャロル");
@@ -278,8 +252,8 @@ TEST_F(WbnSvcCltTest, TheServiceEntryFillsDetailsSalonsReentryAndFace) {
     const int32_t alice = AddUser("alice", "アリス");
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3};
     std::string faceFile;
-    ASSERT_TRUE(m_storage->SetFace(alice, png, &faceFile));
-    ASSERT_TRUE(m_storage->SetReentry(alice, SSvcReentry{"mj.example.org", 7001, 0, 2, 5, 3, 0}));
+    ASSERT_TRUE(m_svc.Storage().SetFace(alice, png, &faceFile));
+    ASSERT_TRUE(m_svc.Storage().SetReentry(alice, SSvcReentry{"mj.example.org", 7001, 0, 2, 5, 3, 0}));
     Start();
     EXPECT_FALSE(WbnSvcClt_CheckReentry());
     Enter("alice");
@@ -324,7 +298,7 @@ TEST_F(WbnSvcCltTest, MemberDetailsAndFacesAreAskedOnceAndNeverWithoutWindow) {
     const int32_t bob = AddUser("bob", "ボブ");
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 9, 9};
     std::string faceFile;
-    ASSERT_TRUE(m_storage->SetFace(bob, png, &faceFile));
+    ASSERT_TRUE(m_svc.Storage().SetFace(bob, png, &faceFile));
     Start();
     Enter("alice");
 
@@ -452,7 +426,7 @@ TEST_F(WbnSvcCltTest, ALostConnectionEndsAWaitingRequest) {
     // Request 43 has no answer; the service stops while the request waits its full rounds.
     CCmnData data, answer;
     ASSERT_TRUE(SvcMsg_Encode(WbnSvcClt_GetCurrentUser()->detail, &data));
-    QTimer::singleShot(200, [this] { m_server->Stop(); });
+    QTimer::singleShot(200, [this] { m_svc.StopServer(); });
     EXPECT_FALSE(
         Client().Request(&m_wnd, SVCMSG_REQ_SET_MEM_PROF, data, SVCMSG_REQ_SET_MEM_PROF + 1, 0, &answer));
     EXPECT_EQ(m_ui.messages, (std::vector<std::string>{"サーバ通信エラー"}));
@@ -463,7 +437,7 @@ TEST_F(WbnSvcCltTest, ALostConnectionFailsTheNextRequestAtOnce) {
     AddUser("alice", "アリス");
     Start();
     Enter("alice");
-    m_server->Stop();
+    m_svc.StopServer();
     QElapsedTimer clock;
     clock.start();
     while (Client().IsOnline() && clock.elapsed() < 20000)
@@ -604,7 +578,7 @@ TEST_F(WbnSvcCltTest, JoiningAllSalonsTakesTheSalonTheServiceNames) {
     CRecordingUI otherUI;
     other.User().SetStore(dir.filePath(QStringLiteral("Wbn3.ini")));
     other.SetUI(&otherUI);
-    ASSERT_TRUE(other.SetServer("127.0.0.1", m_server->GetPort()));
+    ASSERT_TRUE(other.SetServer("127.0.0.1", m_svc.GetPort()));
     other.SetTrustContext(CTestPki::ClientTLS());
     ASSERT_EQ(other.Login(&m_wnd, "bob", "pw", false), 0);
     ASSERT_TRUE(other.ServiceIn(&m_wnd));
@@ -727,7 +701,7 @@ TEST_F(WbnSvcCltTest, TheLobbyRoomKeepsMembersVotesSeatsAndChat) {
     CRecordingUI otherUI;
     other.User().SetStore(dir.filePath(QStringLiteral("Wbn3.ini")));
     other.SetUI(&otherUI);
-    ASSERT_TRUE(other.SetServer("127.0.0.1", m_server->GetPort()));
+    ASSERT_TRUE(other.SetServer("127.0.0.1", m_svc.GetPort()));
     other.SetTrustContext(CTestPki::ClientTLS());
     ASSERT_EQ(other.Login(&m_wnd, "bob", "pw", false), 0);
     ASSERT_TRUE(other.ServiceIn(&m_wnd));
@@ -829,7 +803,7 @@ TEST_F(WbnSvcCltTest, ALostConnectionClosesTheRoomWithItsError) {
     CRecordingRoomIF room;
     ASSERT_TRUE(WbnSvcClt_JoinLobby(&m_wnd, &room, 1));
     room.Clear();
-    m_server->Stop();
+    m_svc.StopServer();
     ASSERT_TRUE(WaitFor([&] { return !room.Events().empty(); }));
     const auto events = room.Events();
     ASSERT_EQ(events.size(), 1u);

@@ -20,6 +20,7 @@
 #include "SvcMsg.h"
 #include "SvcService.h"
 #include "SvcStorage.h"
+#include "SvcTestService.h"
 #include "SvcTexts.h"
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
@@ -141,57 +142,35 @@ class SvcTableGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CSvcLog::SetSink([](CSvcLog::ELevel, const std::string&) {});
-        char name[] = "/tmp/svctable-XXXXXX";
-        m_dir = mkdtemp(name);
-        SSvcStatus st;
-        m_storage = CSvcStorage::Open("sqlite:" + m_dir + "/db.sqlite", &st);
-        ASSERT_TRUE(m_storage) << st.message;
-        m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
-        m_config.hashCost = SSvcHashCost::Minimum();
-        m_config.fast = true;
-        m_config.logDir = m_dir + "/logs";
         std::string error;
-        ASSERT_TRUE(CSvcSalons::Parse(kSalons, &m_config.salons, &error)) << error;
+        ASSERT_TRUE(m_svc.Open("svctable", &error)) << error;
+        m_svc.Config().fast = true;
+        m_svc.Config().logDir = m_svc.Dir() + "/logs";
+        ASSERT_TRUE(CSvcSalons::Parse(kSalons, &m_svc.Config().salons, &error)) << error;
     }
 
     void TearDown() override {
         m_members.clear();
-        if (m_server) m_server->Stop();
-        if (m_loginPool) m_loginPool->Stop();
-        if (m_storagePool) m_storagePool->Stop();
-        m_server.reset();
-        m_service.reset();
-        m_accounts.reset();
-        m_storage.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_svc.Stop();
         CSvcLog::SetSink({});
     }
 
     void Start() {
-        m_loginPool = std::make_unique<CSvcWorkPool>(2);
-        m_storagePool = std::make_unique<CSvcWorkPool>(2);
-        m_service = std::make_unique<CSvcService>(*m_storage, *m_loginPool, *m_storagePool, m_config);
-        m_server = std::make_unique<CSvcTlsServer>(*m_service);
-        SSvcServerConfig config;
-        config.tls = CTestPki::ServerTLS();
         // A game without pacing answers far faster than a person: the rate limit of wbn-svcd
         // --fast.
-        CSvcTables::RelaxForFastGames(&config.limits);
+        SSvcLimits limits;
+        CSvcTables::RelaxForFastGames(&limits);
         std::string error;
-        ASSERT_TRUE(m_server->Start(config, &error)) << error;
+        ASSERT_TRUE(m_svc.Start(limits, &error)) << error;
     }
 
     // A user logged in and in the service.
     CTestTableClient& Login(const std::string& id) {
         if (!m_userNo.count(id)) {
-            std::istringstream in("pw\n");
-            int32_t userNo = 0;
-            const SSvcStatus st = m_accounts->AddUser(id, "h" + id, in, &userNo);
-            EXPECT_TRUE(st) << st.message;
-            m_userNo[id] = userNo;
+            m_userNo[id] = m_svc.AddUser(id, "h" + id);
+            EXPECT_NE(m_userNo[id], 0) << id;
         }
-        auto c = std::make_unique<CTestTableClient>(m_server->GetPort(), CTestPki::ClientTLS());
+        auto c = std::make_unique<CTestTableClient>(m_svc.GetPort(), CTestPki::ClientTLS());
         EXPECT_TRUE(c->Login(id, "pw"));
         EXPECT_TRUE(c->LoginService({}));
         m_members.push_back(std::move(c));
@@ -293,7 +272,7 @@ protected:
     std::vector<fs::path> Logs() const {
         std::vector<fs::path> logs;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(m_dir + "/logs", ec))
+        for (const auto& e : fs::directory_iterator(m_svc.Dir() + "/logs", ec))
             logs.push_back(e.path());
         return logs;
     }
@@ -321,7 +300,7 @@ protected:
         return Bytes(d.Data(), d.Data() + d.Size());
     }
 
-    uint64_t Dropped() { return m_service->GetTables().GetDropped(); }
+    uint64_t Dropped() { return m_svc.Service().GetTables().GetDropped(); }
 
     static bool Say(CTestTableClient& c, uint8_t salon, uint8_t table, const std::string& text) {
         SSvcRoomChat line{};
@@ -343,14 +322,7 @@ protected:
         return false;
     }
 
-    std::string m_dir;
-    std::unique_ptr<CSvcStorage> m_storage;
-    std::unique_ptr<CSvcAccounts> m_accounts;
-    SSvcServiceConfig m_config;
-    std::unique_ptr<CSvcWorkPool> m_loginPool;
-    std::unique_ptr<CSvcWorkPool> m_storagePool;
-    std::unique_ptr<CSvcService> m_service;
-    std::unique_ptr<CSvcTlsServer> m_server;
+    CSvcTestService m_svc;
     std::map<std::string, int32_t> m_userNo;
     std::vector<Member> m_members;
 };
@@ -728,11 +700,10 @@ TEST_F(SvcTableGameTest, AGameStoppedWithTheServiceKeepsItsLogAndStoresNothing) 
     }
     ASSERT_GT(seen, 0u);
     SSvcReentry where;
-    ASSERT_TRUE(m_storage->GetReentry(aNo, &where));
+    ASSERT_TRUE(m_svc.Storage().GetReentry(aNo, &where));
 
     m_members.clear();
-    m_server->Stop();
-    m_service.reset();
+    m_svc.Stop();
 
     const std::vector<fs::path> logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
@@ -740,9 +711,9 @@ TEST_F(SvcTableGameTest, AGameStoppedWithTheServiceKeepsItsLogAndStoresNothing) 
         std::system((std::string(WBN_LOG_TOOL) + " verify " + logs[0].string() + " >/dev/null").c_str()), 0);
     for (int32_t userNo : {aNo, bNo}) {
         stWBNSVC_REPORT report{};
-        ASSERT_TRUE(m_storage->GetReport(userNo, 0, 0, nullptr, &report));
+        ASSERT_TRUE(m_svc.Storage().GetReport(userNo, 0, 0, nullptr, &report));
         EXPECT_EQ(report.games, 0);
-        EXPECT_EQ(m_storage->GetReentry(userNo, &where).error, SVC_ERR_NOT_FOUND);
+        EXPECT_EQ(m_svc.Storage().GetReentry(userNo, &where).error, SVC_ERR_NOT_FOUND);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "SvcLog.h"
 #include "SvcService.h"
 #include "SvcStorage.h"
+#include "SvcTestService.h"
 #include "SvcTlsServer.h"
 #include "SvcWorkPool.h"
 #include "TestPki.h"
@@ -38,27 +39,21 @@ protected:
             const std::lock_guard<std::mutex> lock(m_logMutex);
             m_log.push_back(line);
         });
-        char name[] = "/tmp/wbnbot-XXXXXX";
-        m_dir = mkdtemp(name);
-        SSvcStatus st;
-        m_storage = CSvcStorage::Open("sqlite:" + m_dir + "/db.sqlite", &st);
-        ASSERT_TRUE(m_storage) << st.message;
-        m_accounts = std::make_unique<CSvcAccounts>(*m_storage, SSvcHashCost::Minimum());
-        m_config.hashCost = SSvcHashCost::Minimum();
+        std::string error;
+        ASSERT_TRUE(m_svc.Open("wbnbot", &error)) << error;
         // No pacing at the tables; unlike `wbn-svcd --fast`, the message rate limit of every
         // connection stays as it is by default: the bots keep under it.
-        m_config.fast = true;
+        m_svc.Config().fast = true;
         // Salon 1 plays the East-only parlour rule (kind 4), open to everybody; salon 2 allows
         // no watching.
-        std::string error;
         ASSERT_TRUE(
             CSvcSalons::Parse("1 | 4 | 雀荘ルール（東風戦） | 東風 | 0 | 1 | 0 | 0\n"
                               "2 | 4 | 観戦不可 | 不可 | 1 | 1 | 0 | 0\n",
-                              &m_config.salons, &error))
+                              &m_svc.Config().salons, &error))
             << error;
-        m_caFile = m_dir + "/ca.pem";
+        m_caFile = m_svc.Dir() + "/ca.pem";
         std::ofstream(m_caFile) << CTestPki::Get().caPem;
-        m_passwordFile = m_dir + "/password";
+        m_passwordFile = m_svc.Dir() + "/password";
         std::ofstream(m_passwordFile) << "pw\n";
     }
 
@@ -70,38 +65,19 @@ protected:
             for (const std::string& line : m_log)
                 std::fprintf(stderr, "service: %s\n", line.c_str());
         }
-        m_accounts.reset();
-        m_storage.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
         CSvcLog::SetSink({});
     }
 
     void Start() {
-        m_loginPool = std::make_unique<CSvcWorkPool>(2);
-        m_storagePool = std::make_unique<CSvcWorkPool>(2);
-        m_service = std::make_unique<CSvcService>(*m_storage, *m_loginPool, *m_storagePool, m_config);
-        m_server = std::make_unique<CSvcTlsServer>(*m_service);
-        SSvcServerConfig config;
-        config.tls = CTestPki::ServerTLS();
         std::string error;
-        ASSERT_TRUE(m_server->Start(config, &error)) << error;
+        ASSERT_TRUE(m_svc.Start(&error)) << error;
     }
 
-    void StopService() {
-        // Connections first, then the work that may still hold them, then the rest.
-        if (m_server) m_server->Stop();
-        if (m_loginPool) m_loginPool->Stop();
-        if (m_storagePool) m_storagePool->Stop();
-        m_server.reset();
-        m_service.reset();
-    }
+    void StopService() { m_svc.Stop(); }
 
     int32_t AddUser(const std::string& id) {
-        std::istringstream in("pw\n");
-        int32_t userNo = 0;
-        const SSvcStatus st = m_accounts->AddUser(id, "H-" + id, in, &userNo);
-        EXPECT_TRUE(st) << st.message;
+        const int32_t userNo = m_svc.AddUser(id, "H-" + id);
+        EXPECT_NE(userNo, 0) << id;
         return userNo;
     }
 
@@ -109,7 +85,7 @@ protected:
     // ..." and the words given.
     CBotOptions Options(const std::string& words) {
         std::vector<std::string> args = {"--server",
-                                         "127.0.0.1:" + std::to_string(m_server->GetPort()),
+                                         "127.0.0.1:" + std::to_string(m_svc.GetPort()),
                                          "--ca",
                                          m_caFile,
                                          "--password-file",
@@ -128,7 +104,7 @@ protected:
     CBotClient::SSettings Settings(const std::string& id) {
         CBotClient::SSettings s;
         s.host = "127.0.0.1";
-        s.port = m_server->GetPort();
+        s.port = m_svc.GetPort();
         s.caFile = m_caFile;
         s.id = id;
         s.password = "pw";
@@ -152,16 +128,9 @@ protected:
         return out;
     }
 
-    std::string m_dir;
+    CSvcTestService m_svc;
     std::string m_caFile;
     std::string m_passwordFile;
-    std::unique_ptr<CSvcStorage> m_storage;
-    std::unique_ptr<CSvcAccounts> m_accounts;
-    SSvcServiceConfig m_config;
-    std::unique_ptr<CSvcWorkPool> m_loginPool;
-    std::unique_ptr<CSvcWorkPool> m_storagePool;
-    std::unique_ptr<CSvcService> m_service;
-    std::unique_ptr<CSvcTlsServer> m_server;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };
@@ -205,7 +174,7 @@ TEST_F(BotServiceTest, UnreachableServiceAndUntrustedCertificate) {
 
     Start();
     CBotOptions untrusted = Options("--user bot");
-    const std::string other = m_dir + "/other.pem";
+    const std::string other = m_svc.Dir() + "/other.pem";
     std::ofstream(other) << CTestPki::Get().strangerCertPem;
     untrusted.caFile = other;
     CBotRunner strange(untrusted, "pw");
@@ -235,7 +204,7 @@ TEST_F(BotServiceTest, LostConnectionIsReportedAndTheBotStops) {
 TEST_F(BotServiceTest, AUserWithoutAHandleNameTakesItsId) {
     std::istringstream in("pw\n");
     int32_t userNo = 0;
-    ASSERT_TRUE(m_accounts->AddUser("fresh", "", in, &userNo));
+    ASSERT_TRUE(m_svc.Accounts().AddUser("fresh", "", in, &userNo));
     Start();
     CBotClient bot(Settings("fresh"));
     ASSERT_TRUE(bot.Login()) << (bot.GetErrors().empty() ? "" : bot.GetErrors()[0].message);
