@@ -141,21 +141,29 @@ void BM_GetMatiPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_GetMatiPlain)->Arg(0)->Arg(1);
 
+// The complete hands with one tile swapped for a random one, so that some discards keep the
+// hand tenpai and some do not: 14-tile hands to discard from. Made once.
+const std::vector<Table>& FourteenTileHands() {
+    static const std::vector<Table> fourteen = [] {
+        std::vector<Table> out;
+        std::mt19937 rng(4);
+        for (Table t : CompleteHands()) {
+            RemoveRandomTile(t, rng);
+            int k;
+            do {
+                k = 1 + static_cast<int>(rng() % 37);
+            } while (!MJ_IsValidKind(k) || t[k] >= 4);
+            ++t[k];
+            out.push_back(t);
+        }
+        return out;
+    }();
+    return fourteen;
+}
+
 // CanRiiti: WillBeTenpai for every held kind of a 14-tile hand.
 void BM_WillBeTenpaiAllDiscards(benchmark::State& state) {
-    const std::vector<Table>& hands = CompleteHands();
-    std::vector<Table> fourteen;
-    std::mt19937 rng(4);
-    for (Table t : hands) {
-        // Swap one tile for a random one so that some discards keep the hand tenpai and some not.
-        RemoveRandomTile(t, rng);
-        int k;
-        do {
-            k = 1 + static_cast<int>(rng() % 37);
-        } while (!MJ_IsValidKind(k) || t[k] >= 4);
-        ++t[k];
-        fourteen.push_back(t);
-    }
+    const std::vector<Table>& fourteen = FourteenTileHands();
     const int sute[] = {31, 9, 15};
     size_t i = 0;
     for (auto _ : state) {
@@ -173,18 +181,7 @@ BENCHMARK(BM_WillBeTenpaiAllDiscards);
 // The same question answered for every discard at once, as the player control now shares it
 // between the riichi offer and the computer player.
 void BM_SuteMatiMasks(benchmark::State& state) {
-    const std::vector<Table>& hands = CompleteHands();
-    std::vector<Table> fourteen;
-    std::mt19937 rng(4);
-    for (Table t : hands) {
-        RemoveRandomTile(t, rng);
-        int k;
-        do {
-            k = 1 + static_cast<int>(rng() % 37);
-        } while (!MJ_IsValidKind(k) || t[k] >= 4);
-        ++t[k];
-        fourteen.push_back(t);
-    }
+    const std::vector<Table>& fourteen = FourteenTileHands();
     const int sute[] = {31, 9, 15};
     size_t i = 0;
     uint64_t masks[MJ_KIND_COUNT];

@@ -1435,6 +1435,25 @@ TEST_F(MahjongCalculatorFault, WinningCodeAbove37IsNoTile) {
 
 // ---- Every result adds up ------------------------------------------------------------------------
 
+// Four random melds (runs or triplets) and a pair, at most four of a kind, all of suit 1-3 when
+// suit is not 0: a complete hand as a table of counts.
+std::array<int, MJ_KIND_COUNT> RandomCompleteHand(std::mt19937& rng, const std::vector<int>& kinds,
+                                                  int suit) {
+    std::array<int, MJ_KIND_COUNT> t{};
+    for (int melds = 0; melds < 5;) {
+        int k = kinds[rng() % kinds.size()];
+        if (suit != 0) k = (suit - 1) * 10 + 1 + static_cast<int>(rng() % 9);
+        if (melds == 4) {
+            if (t[k] <= 2) t[k] += 2, ++melds;
+        } else if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
+            ++t[k], ++t[k + 1], ++t[k + 2], ++melds;
+        } else if (t[k] <= 1) {
+            t[k] += 3, ++melds;
+        }
+    }
+    return t;
+}
+
 // Random closed winning hands, with or without riichi, by ron or tsumo, dealer or not: whatever
 // the hand, the payments balance and the record agrees with itself.
 TEST(MahjongCalculatorProperties, RandomWinsAreConsistent) {
@@ -1444,20 +1463,9 @@ TEST(MahjongCalculatorProperties, RandomWinsAreConsistent) {
     std::mt19937 rng(7);
     int wins = 0;
     for (int n = 0; n < 600; ++n) {
-        // Four random melds and a pair, at most four of a kind; one-suit hands every third time.
+        // One-suit hands every third time.
         const int suit = n % 3 == 0 ? 1 + static_cast<int>(rng() % 3) : 0;
-        std::array<int, MJ_KIND_COUNT> t{};
-        for (int melds = 0; melds < 5;) {
-            int k = kinds[rng() % kinds.size()];
-            if (suit != 0) k = (suit - 1) * 10 + 1 + static_cast<int>(rng() % 9);
-            if (melds == 4) {
-                if (t[k] <= 2) t[k] += 2, ++melds;
-            } else if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
-                ++t[k], ++t[k + 1], ++t[k + 2], ++melds;
-            } else if (t[k] <= 1) {
-                t[k] += 3, ++melds;
-            }
-        }
+        const std::array<int, MJ_KIND_COUNT> t = RandomCompleteHand(rng, kinds, suit);
         std::vector<int> tiles;
         for (int k = 1; k < MJ_KIND_COUNT; ++k)
             tiles.insert(tiles.end(), t[k], k);
@@ -1557,18 +1565,7 @@ TEST(MahjongCalculatorProperties, ATileScoresAWinExactlyWhenItCompletesTheHand) 
     for (int n = 0; n < 150; ++n) {
         // A complete hand (often of one suit) less one tile: mostly tenpai, with many waits.
         const int suit = n % 2 == 0 ? 1 + static_cast<int>(rng() % 3) : 0;
-        std::array<int, MJ_KIND_COUNT> t{};
-        for (int melds = 0; melds < 5;) {
-            int k = kinds[rng() % kinds.size()];
-            if (suit != 0) k = (suit - 1) * 10 + 1 + static_cast<int>(rng() % 9);
-            if (melds == 4) {
-                if (t[k] <= 2) t[k] += 2, ++melds;
-            } else if (rng() % 2 == 0 && k < 30 && k % 10 <= 7 && t[k] < 4 && t[k + 1] < 4 && t[k + 2] < 4) {
-                ++t[k], ++t[k + 1], ++t[k + 2], ++melds;
-            } else if (t[k] <= 1) {
-                t[k] += 3, ++melds;
-            }
-        }
+        const std::array<int, MJ_KIND_COUNT> t = RandomCompleteHand(rng, kinds, suit);
         std::vector<int> tiles;
         for (int k = 1; k < MJ_KIND_COUNT; ++k)
             tiles.insert(tiles.end(), t[k], k);
